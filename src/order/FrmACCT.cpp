@@ -22,15 +22,23 @@ FrmACCT::FrmACCT(Prepared)
     buildControls();
 }
 
+FrmACCT::~FrmACCT()
+{
+    // Gone unanswered (unloaded with its owner): it waits no more.
+    if (mWait != order::StaffDialogWait::None)
+        emit waits(order::StaffDialogWait::None);
+}
+
 FrmACCT* FrmACCT::openFor(QWidget* owner)
 {
     if (refuseWhileAwaiting(owner))
         return nullptr;
+    ReadStaffAgain();
     if (adoptPrepared(owner))
         instance()->Form_Load();
     FrmACCT* dialog = instance();
     dialog->setDeliveryRow(0);
-    dialog->mAwaiting = true;
+    dialog->await(order::StaffDialogWait::Commit);
     forms::showOwned(dialog, owner);
     return dialog;
 }
@@ -39,16 +47,38 @@ FrmACCT* FrmACCT::openForDelivery(QWidget* owner, qint64 useId)
 {
     if (refuseWhileAwaiting(owner))
         return nullptr;
+    ReadStaffAgain();
     FrmACCT* dialog = instance();
     dialog->setDeliveryRow(useId);
-    dialog->mAwaiting = true;
+    dialog->await(order::StaffDialogWait::Delivery);
     forms::showOwned(dialog, owner);
     return dialog;
 }
 
 bool FrmACCT::awaitingAnswer()
 {
-    return loaded() && instance()->mAwaiting;
+    return loaded() && instance()->mWait != order::StaffDialogWait::None;
+}
+
+void FrmACCT::await(order::StaffDialogWait wait)
+{
+    if (mWait == wait)
+        return;
+    mWait = wait;
+    emit waits(wait);
+}
+
+void FrmACCT::ReadStaffAgain()
+{
+    try {
+        ui::BusyCursor busy;
+        staff::ReadRosterAgain(DataFile("SYSTEM.dat"));
+    } catch (const std::exception& e) {
+        // Held by another counter or out of reach: the dialog offers the
+        // list read last, and a choice is checked again (no note of this
+        // failure is left for a later message).
+        logging::failure(QString::fromUtf8(e.what()));
+    }
 }
 
 bool FrmACCT::refuseWhileAwaiting(QWidget* owner)
@@ -192,7 +222,7 @@ void FrmACCT::SaveDeliveryPerson()
 void FrmACCT::Form_QueryUnload()
 {
     mDeliveryRowId = 0;
-    mAwaiting = false;
+    await(order::StaffDialogWait::None);
 }
 
 void FrmACCT::unloadForm()

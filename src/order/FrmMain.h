@@ -52,6 +52,8 @@
 #include <functional>
 #include <optional>
 
+class FrmACCT;
+
 class FrmMain : public QWidget, public DefaultInstance<FrmMain>, public CallTaker, private order::DeskScreen {
     Q_OBJECT
 public:
@@ -444,6 +446,8 @@ private:
     // The history list after the row key was written.
     void ShowHistoryAfterStore(qint64 changedKey);
     QMetaObject::Connection mStaffDialogClosed;
+    // The desk hears what the staff dialog opened from here waits for.
+    void followStaffDialog(FrmACCT* dialog);
     // The registration form opened last from this screen, whose ends the
     // desk hears.
     QPointer<QWidget> mRegistration;

@@ -64,7 +64,17 @@ bool FrmMain::openStaffDialog()
 {
     ui::beep();
     // Refused while the dialog waits for a delivery person.
-    return FrmACCT::openFor(this) != nullptr;
+    FrmACCT* dialog = FrmACCT::openFor(this);
+    if (!dialog)
+        return false;
+    followStaffDialog(dialog);
+    return true;
+}
+
+void FrmMain::followStaffDialog(FrmACCT* dialog)
+{
+    connect(dialog, &FrmACCT::waits, &mDesk, &order::OrderDesk::staffDialogWaits, Qt::UniqueConnection);
+    mDesk.staffDialogWaits(dialog->waitingFor());
 }
 
 void FrmMain::staffDialogAwaits(quint64 ticket)

@@ -195,6 +195,7 @@ void FrmMain::chooseDeliveryPerson()
     FrmACCT* dialog = FrmACCT::openForDelivery(this, int(entry->key));
     if (!dialog)
         return;
+    followStaffDialog(dialog);
     QObject::disconnect(dialog, &FrmACCT::deliveryStored, this, nullptr);
     connect(dialog, &FrmACCT::deliveryStored, this, &FrmMain::refreshHistory);
 }

@@ -268,6 +268,20 @@ bool OrderDesk::mayChangeDataFolder(int callWindowsShown)
 {
     if (!mayChangeWhatTheOrderRefersTo("データフォルダ"))
         return false;
+    // The staff dialog's answer is written into this folder's rows (the
+    // order's, or the delivery person of the row it was opened for).
+    switch (m_staffDialogWait) {
+    case StaffDialogWait::None:
+        break;
+    case StaffDialogWait::Commit:
+        tellCommitting();
+        return false;
+    case StaffDialogWait::Delivery:
+        m_questions.tell("担当者の選択（配達）を待っている為、データフォルダは変更出来ません。\r\n"
+                         "担当者を選んで配達者を保存するか、担当者の選択画面を閉じてから、もう一度操作して下さい。",
+                         Style::Exclamation, msgbox::kOperationError);
+        return false;
+    }
     // A call window's caller was looked up in this folder: its オーダー入力
     // would hand them to the other shop's customer of that number.
     if (callWindowsShown > 0) {
@@ -392,9 +406,14 @@ bool OrderDesk::mayChangeCustomer()
     // customer, points and shares stay as they were committed.
     if (m_session.isReplaceable())
         return true;
+    tellCommitting();
+    return false;
+}
+
+void OrderDesk::tellCommitting()
+{
     m_questions.tell("確定中の注文があります。担当者を選んで注文を保存してから、もう一度操作して下さい。",
                      Style::Exclamation, msgbox::kOperationError);
-    return false;
 }
 
 bool OrderDesk::chooseCustomer(const customerpanel::Customer& customer, qint64 kind)

@@ -17,6 +17,7 @@
 #include "order/OrderStore.h"
 #include "order/PointsFlow.h"
 #include "order/Questions.h"
+#include "order/StaffDialogWait.h"
 
 #include <QObject>
 #include <functional>
@@ -188,10 +189,15 @@ public:
     // ワーク設定's 参照). The order on screen refers to the folder's rows by
     // number (its customer, the call row it serves, its points), so the
     // switch is refused, staff told why, while the order screen holds an
-    // order (holdsOrder) or 確定's staff dialog waits; and while call
-    // windows are shown (callWindowsShown), whose callers were looked up
-    // in this folder. With none the folder switches at once.
+    // order (holdsOrder) or the staff dialog waits for an answer (for 確定
+    // or for a row's delivery person, staffDialogWaits), as the answer is
+    // written into this folder's rows; and while call windows are shown
+    // (callWindowsShown), whose callers were looked up in this folder. With
+    // none the folder switches at once.
     bool mayChangeDataFolder(int callWindowsShown);
+    // The staff dialog tells what it waits to be answered for, as that
+    // changes (None once it is answered or closed).
+    void staffDialogWaits(StaffDialogWait wait) { m_staffDialogWait = wait; }
     // Whether the shop's tax and point settings may become proposed now
     // (管理者設定's 保存): the order on screen took its tax and point rules
     // when it began, so, as for the data folder, rules other than those it
@@ -428,6 +434,9 @@ private:
     // Whether what the order on screen refers to may change (what: the
     // words for it in the refusal): not while an order is held.
     bool mayChangeWhatTheOrderRefersTo(const QString& what);
+    // Tells staff that the order is on its way to the store (確定 pressed,
+    // its staff member not chosen yet).
+    void tellCommitting();
     // An item chosen (or an open price typed) but not yet entered with 決定:
     // part of the order on screen, as the doors that end the program ask.
     bool hasUnenteredItem() const;
@@ -455,6 +464,7 @@ private:
     CustomerFlow m_customers;
     std::optional<RegistrationRequest> m_registration;
     bool m_commitAvailable = false;
+    StaffDialogWait m_staffDialogWait = StaffDialogWait::None;
 };
 
 } // namespace order

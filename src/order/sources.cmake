@@ -30,6 +30,7 @@ tarvoni_logic_sources(order
   Questions.h
   SlipNumber.cpp
   SlipNumber.h
+  StaffDialogWait.h
 )
 tarvoni_forms_sources(order
   BoxQuestions.cpp

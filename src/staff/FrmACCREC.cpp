@@ -173,7 +173,9 @@ void FrmACCREC::LoadStaffRows()
 {
     try {
         // Equal ranks keep their key order.
-        const QVector<staff::StaffRow> rows = staff::StaffRows(DataFile("SYSTEM.dat"));
+        const QString file = DataFile("SYSTEM.dat");
+        const QVector<staff::StaffRow> rows = staff::StaffRows(file);
+        mLoadedFrom = file;
         for (int k = 0; k < rows.size(); ++k) {
             if (k >= kRows)
                 throw std::out_of_range("more staff rows than the screen has");
@@ -268,6 +270,13 @@ bool FrmACCREC::TypedBoxesAccepted()
 
 bool FrmACCREC::WriteStaffRows()
 {
+    // The rows on screen are another shop's staff list: written whole into
+    // this folder, they would rename and clear its staff.
+    if (DataFile("SYSTEM.dat") != mLoadedFrom) {
+        msgbox::show("データフォルダが変更された為、保存出来ません。従業員登録を開き直して下さい。", Style::Exclamation,
+                     msgbox::kOperationError, this);
+        return false;
+    }
     bool stored = false;
     {
         ui::BusyCursor busy;
@@ -280,7 +289,7 @@ bool FrmACCREC::WriteStaffRows()
                 rows << staff::StaffRow{mKeys[k], values[0], values[1], values[2],
                                         values[3], values[4], values[5], values[6]};
             }
-            staff::SaveStaffRows(DataFile("SYSTEM.dat"), rows);
+            staff::SaveStaffRows(mLoadedFrom, rows);
             stored = true;
         } catch (const std::exception& e) {
             logging::failure(e);

@@ -41,6 +41,9 @@ public:
     QVector<QStringList> mSnapshot;
     // Per loaded row: the key (employee code) it was read from.
     QVector<qint64> mKeys;
+    // The SYSTEM.dat the rows were read from: a save writes there only, and
+    // is refused once the counter works in another data folder.
+    QString mLoadedFrom;
 
     void Form_Load();
     void FillRankCombos();

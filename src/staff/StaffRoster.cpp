@@ -43,14 +43,20 @@ QVector<RosterEntry> ReadRoster(db::Database& system)
     return staff;
 }
 
-bool ConfirmListed(const QString& systemFile, const QString& name)
+void ReadRosterAgain(const QString& systemFile)
 {
     QVector<RosterEntry> staff;
     {
-        db::Database system(systemFile, db::Mode::ReadOnly);
+        db::Database system(systemFile, db::Mode::ReadOnly, db::Wait::No);
         staff = ReadRoster(system);
     }
     SetRoster(staff);
+}
+
+bool ConfirmListed(const QString& systemFile, const QString& name)
+{
+    ReadRosterAgain(systemFile);
+    const QVector<RosterEntry>& staff = Roster();
     return std::any_of(staff.cbegin(), staff.cend(), [&name](const RosterEntry& e) { return e.name == name; });
 }
 

@@ -4,7 +4,9 @@
 // reads it again (SaveStaffRows), so staff registered during the run are
 // offered at once; a change of the list is told through RosterChanges(), so
 // a dialog that waits follows it. A save on another counter sharing the data
-// folder is seen when a choice is confirmed (ConfirmListed).
+// folder is seen when a dialog opens (ReadRosterAgain) and when a choice is
+// confirmed (ConfirmListed). Neither waits for a SYSTEM.dat another counter
+// holds: the screen goes on with the list read last.
 #pragma once
 
 #include <QObject>
@@ -41,10 +43,15 @@ void SetRoster(const QVector<RosterEntry>& staff);
 // The staff of SYSTEM.dat by rank (equal ranks by key). Throws db::Error.
 QVector<RosterEntry> ReadRoster(db::Database& system);
 
-// A staff member chosen from the list: the list is read again from
-// systemFile and kept (SetRoster), and the answer is whether name is on it
-// now (a save on another counter may have taken it off). Throws db::Error;
-// the list kept stays as it was then.
+// The list read again from systemFile and kept (SetRoster), without
+// waiting for the file when another program holds it. Throws db::Error
+// (db::isBusy when the file is held); the list kept stays as it was then.
+void ReadRosterAgain(const QString& systemFile);
+
+// A staff member chosen from the list: the list is read again as
+// ReadRosterAgain reads it, and the answer is whether name is on it now (a
+// save on another counter may have taken it off). Throws db::Error as
+// ReadRosterAgain does.
 bool ConfirmListed(const QString& systemFile, const QString& name);
 
 } // namespace staff

@@ -279,7 +279,8 @@ void FrmSet::LoadSettings()
     {
         ui::BusyCursor busy;
         try {
-            found = settingsrow::ReadSettings(DataFile("SYSTEM.dat"), stored, &openTimeStored);
+            mLoadedFrom = DataFile("SYSTEM.dat");
+            found = settingsrow::ReadSettings(mLoadedFrom, stored, &openTimeStored);
         } catch (const std::exception& e) {
             logging::failure(e);
             // What was read before the failing field is shown; the rest stays empty.
@@ -427,6 +428,13 @@ bool FrmSet::TypedBoxesAccepted()
 
 void FrmSet::SaveSettings()
 {
+    // The boxes hold another shop's settings: written into this folder, they
+    // would be taken for its own.
+    if (DataFile("SYSTEM.dat") != mLoadedFrom) {
+        msgbox::show("データフォルダが変更された為、保存出来ません。管理者設定を開き直して下さい。", Style::Exclamation,
+                     msgbox::kOperationError, this);
+        return;
+    }
     // The order on screen took its tax and point rules when it began: they
     // change only while the order screen holds no order (staff told why);
     // the form stays open with what was typed.
@@ -469,7 +477,7 @@ void FrmSet::SaveSettings()
     {
         ui::BusyCursor busy;
         try {
-            settingsrow::WriteSettings(DataFile("SYSTEM.dat"), edit);
+            settingsrow::WriteSettings(mLoadedFrom, edit);
             stored = true;
         } catch (const std::exception& e) {
             logging::failure(e);

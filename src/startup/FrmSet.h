@@ -97,6 +97,9 @@ public:
 
     QString mLogoFileName;          // last name returned by the picture dialog
     QString mTestPrintTime;         // time of day of the last test print
+    // The SYSTEM.dat the settings were read from: a save writes there only,
+    // and is refused once the counter works in another data folder.
+    QString mLoadedFrom;
 
     void Form_Load();
     void ClearSettings();

@@ -11,6 +11,7 @@
 #include "order/FrmACCT.h"
 #include "order/FrmCall.h"
 #include "order/FrmTen.h"
+#include "order/HistoryWatch.h"
 #include "order/OrderScreen.h"
 #include "order/OrderStore.h"
 #include "customer_panel/Points.h"
@@ -23,6 +24,7 @@
 #include "startup/FrmSet.h"
 #include "startup/FrmStart.h"
 #include "startup/frmPath.h"
+#include "staff/FrmACCREC.h"
 
 #include "platform/printer.h"
 
@@ -1520,6 +1522,112 @@ TEST_F(OrderRequestTest, TheDataFolderStaysWhileACallWindowShows)
     browseDataFolder(false, shopB());
     EXPECT_EQ(msgbox::shownTexts(), QStringList{});
     EXPECT_EQ(gDataFolder, Module6::WithFinalSeparator(shopB()));
+}
+
+// The staff dialog opened for a row's delivery person (配達) writes its
+// answer into this folder's row: while it waits, 参照 is refused, from the
+// main menu and from the order screen's menu, saying so, and the choice goes
+// to that row, never to the other shop's row of the same number. Answered
+// or closed, it waits no more and the folder switches.
+TEST_F(OrderRequestTest, TheDataFolderStaysWhileTheStaffDialogWaitsForADeliveryPerson)
+{
+    const qint64 row = callRowOfAnUnregisteredCaller("0225557777");
+    fixture::execSql(shopB() + "/USE.dat", "INSERT INTO USE (USEID, USEDAY, USENAM) VALUES (90, '2026/12/01', '別の店の客')");
+    const QStringList inB = shopBRows();
+    const QString folder = gDataFolder;
+    const auto openDelivery = [&] {
+        ASSERT_NO_FATAL_FAILURE(ordertest::chooseHistoryRow(f, row, 1));
+        tap(ordertest::control<QPushButton>(f->historyView(), "Command39")); // 配達
+        ASSERT_TRUE(FrmACCT::awaitingAnswer());
+    };
+    ASSERT_NO_FATAL_FAILURE(openDelivery());
+    for (bool fromOrderScreen : {false, true}) {
+        SCOPED_TRACE(fromOrderScreen ? "the order screen's menu" : "the main menu");
+        msgbox::clearShown();
+        browseDataFolder(fromOrderScreen, shopB());
+        EXPECT_EQ(msgbox::shownTexts(),
+                  QStringList{"担当者の選択（配達）を待っている為、データフォルダは変更出来ません。\r\n"
+                              "担当者を選んで配達者を保存するか、担当者の選択画面を閉じてから、もう一度操作して下さい。"});
+        EXPECT_EQ(gDataFolder, folder);
+    }
+    const QString chosen = FrmACCT::instance()->Command1[1]->text();
+    chooseStaff(1);
+    EXPECT_EQ(use(row, "USEACC2").toString(), chosen);
+    EXPECT_EQ(shopBRows(), inB);
+
+    ASSERT_NO_FATAL_FAILURE(openDelivery());
+    FrmACCT::instance()->close();
+    forms::flushUnloaded();
+    msgbox::clearShown();
+    browseDataFolder(false, shopB());
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{});
+    EXPECT_EQ(gDataFolder, Module6::WithFinalSeparator(shopB()));
+}
+
+// 従業員登録 left open while the counter switches to another shop's data
+// folder holds the first shop's staff: its 保存 is refused, saying so, and
+// neither shop's staff change. Opened again, it saves the new shop's staff.
+TEST_F(OrderRequestTest, TheStaffRegistrationSavesOnlyIntoTheFolderItWasOpenedIn)
+{
+    fixture::execSql(shopB() + "/SYSTEM.dat", "UPDATE ACC SET ACCNAM = '別の店の担当' || ACCID");
+    const auto staffOf = [](const QString& systemFile) {
+        return fixture::rowTexts(systemFile, {"SELECT * FROM ACC ORDER BY ACCID"});
+    };
+    const QStringList staffA = staffOf(file("SYSTEM.dat"));
+    const QStringList staffB = staffOf(shopB() + "/SYSTEM.dat");
+    const auto rename = [](FrmACCREC* reg, const QString& code, const QString& name) {
+        for (int i = 0; i < FrmACCREC::kRows; ++i)
+            if (reg->Label3[size_t(i)]->text() == code)
+                reg->Text1[size_t(i)]->setText(name);
+    };
+    FrmACCREC* reg = FrmACCREC::instance();
+    rename(reg, "2", "佐藤　花子");
+    browseDataFolder(false, shopB());
+    ASSERT_EQ(gDataFolder, Module6::WithFinalSeparator(shopB()));
+    msgbox::clearShown();
+    reg->Command3->click();
+    EXPECT_EQ(msgbox::shownTexts(),
+              QStringList{"データフォルダが変更された為、保存出来ません。従業員登録を開き直して下さい。"});
+    EXPECT_EQ(staffOf(file("SYSTEM.dat")), staffA);
+    EXPECT_EQ(staffOf(shopB() + "/SYSTEM.dat"), staffB);
+
+    reg->close();
+    forms::flushUnloaded();
+    reg = FrmACCREC::instance();
+    rename(reg, "2", "佐藤　花子");
+    msgbox::clearShown();
+    reg->Command3->click();
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{"従業員データの上書き保存が完了しました。"});
+    EXPECT_EQ(fixture::query(shopB() + "/SYSTEM.dat", "SELECT ACCNAM FROM ACC WHERE ACCID = 2").toString(), "佐藤　花子");
+    EXPECT_EQ(fixture::query(shopB() + "/SYSTEM.dat", "SELECT ACCNAM FROM ACC WHERE ACCID = 1").toString(), "別の店の担当1");
+    EXPECT_EQ(staffOf(file("SYSTEM.dat")), staffA);
+    reg->close();
+    forms::flushUnloaded();
+}
+
+// 管理者設定 left open while the counter switches to another shop's data
+// folder holds the first shop's settings: its 保存 is refused, saying so,
+// and neither shop's settings row changes.
+TEST_F(OrderRequestTest, TheSettingsSaveOnlyIntoTheFolderTheyWereReadFrom)
+{
+    adminPassword1234();
+    fixture::execSql(shopB() + "/SYSTEM.dat", "UPDATE KSET SET KPAS = '" + gSettings.adminPassword + "' WHERE KID = 1");
+    const auto settingsOf = [](const QString& systemFile) {
+        return fixture::rowTexts(systemFile, {"SELECT * FROM KSET"});
+    };
+    const QStringList settingsA = settingsOf(file("SYSTEM.dat"));
+    const QStringList settingsB = settingsOf(shopB() + "/SYSTEM.dat");
+    ASSERT_TRUE(FrmSet::instance());
+    browseDataFolder(false, shopB());
+    ASSERT_EQ(gDataFolder, Module6::WithFinalSeparator(shopB()));
+    msgbox::clearShown();
+    saveSettings("8");
+    EXPECT_EQ(msgbox::shownTexts(),
+              QStringList{"データフォルダが変更された為、保存出来ません。管理者設定を開き直して下さい。"});
+    EXPECT_EQ(settingsOf(file("SYSTEM.dat")), settingsA);
+    EXPECT_EQ(settingsOf(shopB() + "/SYSTEM.dat"), settingsB);
+    FrmSet::instance()->unload();
+    forms::flushUnloaded();
 }
 
 // A counter with no order that switches to another shop's data folder

@@ -9,6 +9,7 @@
 #include "staff/FrmACCREC.h"
 #include "startup/FrmStart.h"
 
+#include <QElapsedTimer>
 #include <QStringList>
 #include <optional>
 
@@ -110,19 +111,53 @@ TEST_F(StaffDialogTest, ShowsOneButtonPerCachedStaffMemberAndHidesEmptySlots)
     }
 }
 
-TEST_F(StaffDialogTest, ButtonsFollowTheCacheNotTheTable)
+// A name written past this counter's registration (by another counter
+// sharing the data folder) is offered as the dialog opens, for the commit
+// and for a delivery person alike: the list is read again then, whatever
+// the list kept says.
+TEST_F(StaffDialogTest, ButtonsOfferTheListReadAsTheDialogOpens)
 {
-    // A name written past the staff registration (by another counter) is
-    // not offered when the dialog opens: the list is read again when a
-    // choice is made, or at the next start.
+    for (const qint64 deliveryRow : {qint64(0), qint64(7)}) {
+        SCOPED_TRACE(deliveryRow);
+        exec("SYSTEM.dat", "UPDATE ACC SET ACCNAM = '新人' WHERE ACCID = 3");
+        auto staff = FrmStart::instance()->staffCache();
+        staff[0].name.clear();
+        FrmStart::instance()->setStaffCache(staff);
+        FrmACCT* f = openDialog(deliveryRow);
+        const QStringList expected = {"高橋　健一", "佐々木　翔", "新人", "", "千葉　大輔 "};
+        for (int i = 0; i < 15; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(f->Command1[i]->isVisible(), !expected.value(i).isEmpty());
+            EXPECT_EQ(f->Command1[i]->text(), expected.value(i));
+        }
+        f->close();
+        forms::flushUnloaded();
+        exec("SYSTEM.dat", "UPDATE ACC SET ACCNAM = '' WHERE ACCID = 3");
+    }
+}
+
+// Another counter holds SYSTEM.dat (a long write under way): the dialog
+// opens with the list read last and a choice on it is taken, neither
+// waiting for the file (a wait would last the database's busy timeout, 5
+// seconds, twice). Let go, the file's list is offered again.
+TEST_F(StaffDialogTest, AStaffFileHeldElsewhereHoldsNeitherTheDialogNorTheChoice)
+{
     exec("SYSTEM.dat", "UPDATE ACC SET ACCNAM = '新人' WHERE ACCID = 3");
-    auto staff = FrmStart::instance()->staffCache();
-    staff[0].name.clear();
-    FrmStart::instance()->setStaffCache(staff);
-    FrmACCT* f = openDialog();
-    EXPECT_FALSE(f->Command1[0]->isVisible());
-    EXPECT_FALSE(f->Command1[2]->isVisible());
-    EXPECT_EQ(f->Command1[1]->text(), "佐々木　翔");
+    {
+        db::Database other(file("SYSTEM.dat"), db::Mode::Shared);
+        other.exec("BEGIN EXCLUSIVE");
+        QElapsedTimer took;
+        took.start();
+        FrmACCT* f = openDialog(7);
+        EXPECT_FALSE(f->Command1[2]->isVisible()); // the list read last
+        f->Command1[1]->click();
+        EXPECT_LT(took.elapsed(), 2500) << "the dialog waited for the held file";
+        other.exec("ROLLBACK");
+    }
+    EXPECT_EQ(deliveryPerson(7).toString(), "佐々木　翔");
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+    forms::flushUnloaded();
+    EXPECT_EQ(openDialog(8)->Command1[2]->text(), "新人");
 }
 
 TEST_F(StaffDialogTest, StaffSavedInTheRegistrationAreOfferedAtOnce)
