@@ -143,9 +143,9 @@ void FrmMain::chooseCategory(int c)
         if (mDesk.session().isStored())
             clearAll();
         ui::beep();
-        if (!mDesk.showCategory(c, [c] {
+        if (!mDesk.showCategory(c, [](int read) {
                 ui::BusyCursor busy;
-                return menus::ReadMenuSlots(DataFile("SYSTEM.dat"), c);
+                return menus::ReadMenuSlots(DataFile("SYSTEM.dat"), read);
             }))
             return;
         const order::OrderSession& s = mDesk.session();
@@ -248,6 +248,7 @@ void FrmMain::addLine()
         OpenPricePad();
         return;
     case Outcome::NothingPending:
+    case Outcome::MenuChanged: // the board shown again, staff told
         return;
     case Outcome::Replaced:
         mOrderPad->showWrittenLine(added.row, 400);

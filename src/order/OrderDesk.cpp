@@ -27,6 +27,12 @@ CustomerFlow::FollowUp FollowUpOf(RegistrationRequest::Purpose purpose)
     return CustomerFlow::FollowUp::None;
 }
 
+// The item slots of the menu as stored in the shop's SYSTEM.dat now.
+QVector<menus::MenuSlot> StoredSlots(int c)
+{
+    return menus::ReadMenuSlots(Module1::DataFile("SYSTEM.dat"), c);
+}
+
 // A customer number as a screen hands it over; 0 for none.
 qint64 NumberOf(const QString& id)
 {
@@ -104,20 +110,22 @@ QStringList OrderDesk::loadCategories(const std::function<QVector<menus::Categor
     return m_session.setCategories(read(), buttons);
 }
 
-bool OrderDesk::showCategory(int c, const std::function<QVector<menus::MenuSlot>()>& readSlots)
+bool OrderDesk::showCategory(int c, const MenuReader& readSlots)
 {
     // A category pressed on a stored order starts the next one.
     if (m_session.isStored())
         clearAll();
-    return m_session.showCategory(c, readSlots);
+    const OrderSession::CategoryShown shown = m_session.showCategory(c, readSlots);
+    if (!shown.choiceDropped.isEmpty())
+        choiceDropped(shown.choiceDropped);
+    return shown.shown;
 }
 
 void OrderDesk::refreshMenu()
 {
     QVector<MenuItemChange> changes;
     try {
-        changes = m_session.refreshMenu(
-            [](int c) { return menus::ReadMenuSlots(Module1::DataFile("SYSTEM.dat"), c); });
+        changes = m_session.refreshMenu(StoredSlots);
     } catch (const std::exception& e) {
         // Nothing is lost: the board stays, and the next press of a
         // category reads it (and reports what keeps it from being read).
@@ -126,13 +134,24 @@ void OrderDesk::refreshMenu()
         logging::failure(QString::fromUtf8(e.what()));
         return;
     }
-    emit menuBoardRefreshed(!changes.isEmpty());
     if (changes.isEmpty())
-        return;
+        emit menuBoardRefreshed(false);
+    else
+        choiceDropped(changes);
+}
+
+void OrderDesk::choiceDropped(const QVector<MenuItemChange>& changes)
+{
+    emit menuBoardRefreshed(true);
     QString text = "メニュー登録でメニューが変更された為、選択中の明細（決定前）を取り消しました。\r\n";
-    for (const MenuItemChange& c : changes)
-        text += c.priceNow ? QString("・%1：価格が%2円から%3円に変わりました。\r\n").arg(c.name).arg(c.priceChosen).arg(*c.priceNow)
-                           : QString("・%1：メニューから削除されました。\r\n").arg(c.name);
+    for (const MenuItemChange& c : changes) {
+        if (c.moved)
+            text += QString("・%1：メニューのボタンの位置が変わりました。\r\n").arg(c.name);
+        else if (c.priceNow)
+            text += QString("・%1：価格が%2円から%3円に変わりました。\r\n").arg(c.name).arg(c.priceChosen).arg(*c.priceNow);
+        else
+            text += QString("・%1：メニューから削除されました。\r\n").arg(c.name);
+    }
     text += "メニューを選び直して下さい。";
     m_questions.tell(text, Style::Exclamation, msgbox::kOperationError);
 }
@@ -640,7 +659,20 @@ void OrderDesk::registrationGone()
 OrderSession::AddResult OrderDesk::addPendingLine(bool padOpen)
 {
     m_session.selectRow(0);
-    return m_session.addPending(padOpen);
+    OrderSession::AddResult added;
+    try {
+        added = m_session.addPending(padOpen, StoredSlots);
+    } catch (const std::exception& e) {
+        // The choice stays for another 決定: nothing is added unchecked.
+        logging::failure(e);
+        m_questions.tell("メニューを読み込めなかった為、明細を追加出来ませんでした。\r\n"
+                         "もう一度決定を押して下さい。",
+                         Style::Exclamation, msgbox::kOperationError);
+        return {};
+    }
+    if (added.outcome == OrderSession::AddOutcome::MenuChanged)
+        choiceDropped(added.changes);
+    return added;
 }
 
 bool OrderDesk::chooseLineRow(int row)

@@ -103,6 +103,67 @@ TEST_F(OrderScreenMenuSavesTest, TheOpenPricePadOfADeletedItemIsWithdrawn)
     EXPECT_EQ(pending(), "");
 }
 
+const QString kChoiceDropped = "メニュー登録でメニューが変更された為、選択中の明細（決定前）を取り消しました。\r\n";
+const QString kChooseAgain = "\r\nメニューを選び直して下さい。";
+
+// Another counter saves the menu while this screen keeps the keyboard, so
+// that nothing shows the save before 決定: 決定 reads the menu and adds
+// nothing it no longer offers as chosen, and the board shows the save.
+TEST_F(OrderScreenMenuSavesTest, ASaveOnAnotherCounterIsCaughtAtDecide)
+{
+    const struct {
+        const char* what;
+        QString save;
+        QString told;
+        QString caption0, price0;
+    } cases[] = {
+        {"repriced", "UPDATE MENU SET MENMON = 380 WHERE MENID = 75", "・餃子：価格が350円から380円に変わりました。",
+         "餃子", "380"},
+        {"deleted", "UPDATE MENU SET MENNAM = '', MENMON = 0 WHERE MENID = 75", "・餃子：メニューから削除されました。",
+         "", "0"},
+        {"moved to another button", "UPDATE MENU SET MENNAM = '', MENMON = 0 WHERE MENID = 75;"
+                                    "UPDATE MENU SET MENNAM = '餃子', MENMON = 350 WHERE MENID = 83",
+         "・餃子：メニューのボタンの位置が変わりました。", "", "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        addItem(Sides, 1); // ライス, added before the save
+        category(Sides);
+        item(0); // 餃子 350
+        msgbox::clearShown();
+        exec("SYSTEM.dat", c.save);
+        add();
+
+        EXPECT_EQ(msgbox::shownTexts(), QStringList{kChoiceDropped + c.told + kChooseAgain});
+        EXPECT_EQ(names(), QStringList{"ライス"});
+        EXPECT_EQ(pending(), "");
+        EXPECT_EQ(caption(0), c.caption0);
+        EXPECT_EQ(price(0), c.price0);
+        exec("SYSTEM.dat", "UPDATE MENU SET MENNAM = '餃子', MENMON = 350 WHERE MENID = 75;"
+                           "UPDATE MENU SET MENNAM = '', MENMON = 0 WHERE MENID = 83");
+        control<QPushButton>(f->orderPad(), "Command4")->click(); // 全てクリア
+    }
+}
+
+// A dish chosen, then its toppings pressed after another counter repriced
+// it: the press reads the dish's category too, and the dish goes.
+TEST_F(OrderScreenMenuSavesTest, ACategoryPressedChecksTheDishChosen)
+{
+    category(Ramen);
+    item(1); // 味噌ラーメン 850
+    exec("SYSTEM.dat", "UPDATE MENU SET MENMON = 900 WHERE MENID = 1");
+    msgbox::clearShown();
+    category(Toppings);
+
+    EXPECT_EQ(msgbox::shownTexts(),
+              QStringList{kChoiceDropped + "・味噌ラーメン：価格が850円から900円に変わりました。" + kChooseAgain});
+    EXPECT_EQ(pending(), "");
+    EXPECT_EQ(caption(0), "味玉");
+    item(0);
+    add(); // a topping alone has no dish to go on
+    EXPECT_TRUE(names().isEmpty());
+}
+
 // Another counter saves the menu while this one shows the board: the board
 // shows the save once the order screen has the keyboard again (told as the
 // window system tells it; no window manager here moves the keyboard).
