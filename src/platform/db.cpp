@@ -35,6 +35,12 @@ Error::Error(const QString& what, const QString& file, int code, int systemError
 {
 }
 
+bool isBusy(const Error& error)
+{
+    const int code = error.code() & 0xff;
+    return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+}
+
 namespace {
 
 std::function<void(const QString&)>& writeHook()
@@ -486,7 +492,7 @@ QString identifier(const QString& name)
 
 namespace {
 
-sqlite3* openFile(const QString& path, Mode mode)
+sqlite3* openFile(const QString& path, Mode mode, Wait wait = Wait::Yes)
 {
     const int flags = (mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE)
                       | SQLITE_OPEN_FULLMUTEX;
@@ -499,7 +505,7 @@ sqlite3* openFile(const QString& path, Mode mode)
         throw Error(msg + " : " + path, path, rc, error);
     }
     sqlite3_extended_result_codes(handle, 1);
-    sqlite3_busy_timeout(handle, 5000);
+    sqlite3_busy_timeout(handle, wait == Wait::Yes ? 5000 : 0);
     // A page whose cells point outside it (a disk or copy fault that spared
     // the file's header) is reported as damage when it is read: without the
     // check the engine takes its rows for none, and a damaged day or
@@ -517,9 +523,9 @@ int probe(sqlite3* handle)
 
 // Opens the file for writing and reads it once: a journal left by a crashed
 // writer is rolled back.
-void recoverFile(const QString& path)
+void recoverFile(const QString& path, Wait wait = Wait::Yes)
 {
-    sqlite3* handle = openFile(path, Mode::Shared);
+    sqlite3* handle = openFile(path, Mode::Shared, wait);
     const int rc = probe(handle);
     const QString msg = lastError(handle);
     const int code = sqlite3_extended_errcode(handle);
@@ -583,17 +589,17 @@ void recoverFolder(const QString& folder)
     removeDeadJournals(folder, files);
 }
 
-Database::Database(const QString& path, Mode mode) : m_path(path), m_mode(mode)
+Database::Database(const QString& path, Mode mode, Wait wait) : m_path(path), m_mode(mode)
 {
-    m_db = openFile(path, mode);
+    m_db = openFile(path, mode, wait);
     if (mode == Mode::ReadOnly && probe(m_db) == SQLITE_READONLY_ROLLBACK) {
         // A crashed writer left a journal that a read-only connection cannot
         // roll back: recover it through a writing connection, then read.
         qCWarning(lcDb).noquote() << "rolling back a journal left by a crashed writer:" << path;
         sqlite3_close_v2(m_db);
         m_db = nullptr;
-        recoverFile(path);
-        m_db = openFile(path, mode);
+        recoverFile(path, wait);
+        m_db = openFile(path, mode, wait);
     }
     sqlite3_create_function(m_db, "KANAFOLD", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                             textFunction<kana::fold>, nullptr, nullptr);

@@ -48,13 +48,21 @@ private:
     int m_systemError = 0;
 };
 
+// Whether error is another program holding the file (SQLITE_BUSY or
+// SQLITE_LOCKED, whatever the extended code).
+bool isBusy(const Error& error);
+
 enum class Mode { ReadOnly, Shared };
+// Whether the connection waits for a file another program holds (the busy
+// timeout of a few seconds) or fails at once with SQLITE_BUSY (see
+// isBusy): a screen that can do with the rows read last asks not to wait.
+enum class Wait { Yes, No };
 
 using Params = QVariantList;
 
 class Database {
 public:
-    Database(const QString& path, Mode mode);
+    Database(const QString& path, Mode mode, Wait wait = Wait::Yes);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;

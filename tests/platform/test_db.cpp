@@ -492,3 +492,30 @@ TEST_F(DbTest, DamageNoCheckConfirmedIsToldAsPossible)
     EXPECT_EQ(storage::message(storage::problemOf(error)),
               "ファイルが壊れています。\n" + place + "\nこれ以上このファイルには書き込みません。バックアップから戻して下さい。");
 }
+
+// A connection that does not wait fails at once on a file another program
+// holds, told as busy, and reads it as soon as it is let go; the default
+// connection keeps its busy timeout.
+TEST_F(DbTest, AConnectionThatDoesNotWaitFailsAtOnceOnAHeldFile)
+{
+    db::Database waits(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
+    EXPECT_GT(waits.scalar("PRAGMA busy_timeout").toInt(), 0);
+    {
+        db::Database holder(DataFile("SYSTEM.dat"), db::Mode::Shared);
+        holder.exec("BEGIN EXCLUSIVE");
+        for (const db::Mode mode : {db::Mode::ReadOnly, db::Mode::Shared}) {
+            SCOPED_TRACE(mode == db::Mode::ReadOnly ? "read-only" : "shared");
+            db::Database now(DataFile("SYSTEM.dat"), mode, db::Wait::No);
+            EXPECT_EQ(now.scalar("PRAGMA busy_timeout").toInt(), 0);
+            try {
+                now.scalar("SELECT COUNT(*) FROM ACC");
+                ADD_FAILURE() << "a held file was read";
+            } catch (const db::Error& e) {
+                EXPECT_TRUE(db::isBusy(e)) << e.what();
+            }
+        }
+        holder.exec("ROLLBACK");
+    }
+    db::Database now(DataFile("SYSTEM.dat"), db::Mode::ReadOnly, db::Wait::No);
+    EXPECT_NO_THROW(now.scalar("SELECT COUNT(*) FROM ACC"));
+}
