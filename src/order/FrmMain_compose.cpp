@@ -177,8 +177,11 @@ void FrmMain::changeEvent(QEvent* e)
     QWidget::changeEvent(e);
     // Back at the screen, the board follows a menu saved on another counter
     // meanwhile; after the event, as it may tell staff of a choice dropped.
+    // A file another counter holds is not waited for: the screen stays
+    // free, and 決定 checks the choice.
     if (e->type() == QEvent::ActivationChange && isActiveWindow())
-        QMetaObject::invokeMethod(&mDesk, &order::OrderDesk::refreshMenu, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &mDesk, [this] { mDesk.refreshMenu(db::Wait::No); }, Qt::QueuedConnection);
 }
 
 void FrmMain::chooseItem(int k)

@@ -27,10 +27,11 @@ CustomerFlow::FollowUp FollowUpOf(RegistrationRequest::Purpose purpose)
     return CustomerFlow::FollowUp::None;
 }
 
-// The item slots of the menu as stored in the shop's SYSTEM.dat now.
-QVector<menus::MenuSlot> StoredSlots(int c)
+// The item slots of the menu as stored in the shop's SYSTEM.dat now; wait:
+// whether the read waits for a file another counter holds.
+MenuReader StoredMenu(db::Wait wait)
 {
-    return menus::ReadMenuSlots(Module1::DataFile("SYSTEM.dat"), c);
+    return [wait](int c) { return menus::ReadMenuSlots(Module1::DataFile("SYSTEM.dat"), c, wait); };
 }
 
 // A customer number as a screen hands it over; 0 for none.
@@ -121,11 +122,19 @@ bool OrderDesk::showCategory(int c, const MenuReader& readSlots)
     return shown.shown;
 }
 
-void OrderDesk::refreshMenu()
+void OrderDesk::refreshMenu(db::Wait wait)
 {
     QVector<MenuItemChange> changes;
     try {
-        changes = m_session.refreshMenu(StoredSlots);
+        changes = m_session.refreshMenu(StoredMenu(wait));
+    } catch (const db::Error& e) {
+        // Another counter holds the file (a save, a long write): the screen
+        // does not wait for it. The board stays until the screen is used
+        // again; 決定 checks the choice on the menu as it is then.
+        if (wait == db::Wait::No && db::isBusy(e))
+            return;
+        logging::failure(e);
+        return;
     } catch (const std::exception& e) {
         // Nothing is lost: the board stays, and the next press of a
         // category reads it (and reports what keeps it from being read).
@@ -661,12 +670,16 @@ OrderSession::AddResult OrderDesk::addPendingLine(bool padOpen)
     m_session.selectRow(0);
     OrderSession::AddResult added;
     try {
-        added = m_session.addPending(padOpen, StoredSlots);
+        // Not waited for: the screen never stops for a file another
+        // counter holds.
+        added = m_session.addPending(padOpen, StoredMenu(db::Wait::No));
     } catch (const std::exception& e) {
         // The choice stays for another 決定: nothing is added unchecked.
+        // The box tells what kept the file from being read (a file another
+        // counter holds) from the failure logged.
         logging::failure(e);
-        m_questions.tell("メニューを読み込めなかった為、明細を追加出来ませんでした。\r\n"
-                         "もう一度決定を押して下さい。",
+        m_questions.tell("メニューを確認出来なかった為、明細を追加出来ませんでした。\r\n"
+                         "選択中の明細はそのままです。もう一度決定を押して下さい。",
                          Style::Exclamation, msgbox::kOperationError);
         return {};
     }

@@ -124,8 +124,11 @@ public:
     // refreshMenu) and the screen shows it again (menuBoardRefreshed); a
     // choice not yet added that the menu no longer offers as chosen is
     // dropped, and staff are told which and why. A read that fails is
-    // logged and leaves the board as it was.
-    void refreshMenu();
+    // logged and leaves the board as it was. With db::Wait::No (the screen
+    // used again) a file another counter holds is not waited for: the board
+    // stays as it is, nothing is told, and 決定 checks the choice all the
+    // same.
+    void refreshMenu(db::Wait wait = db::Wait::Yes);
     // An item button pressed, or priced on the pad opened for it
     // (OrderSession::chooseItem). Throws when the slot's price is no number.
     OrderSession::ItemChoice chooseItem(int slot, std::optional<int> padPrice)
@@ -154,8 +157,9 @@ public:
     // presses as the order allows. Its items are checked on the menu read
     // now: a choice the menu no longer offers as chosen is dropped and
     // nothing is added (MenuChanged), staff told as refreshMenu tells them.
-    // A menu that cannot be read adds nothing and keeps the choice, staff
-    // told (NothingPending).
+    // The menu is read without waiting for a file another counter holds:
+    // a menu that cannot be read now adds nothing and keeps the choice for
+    // another 決定, staff told (NothingPending).
     OrderSession::AddResult addPendingLine(bool padOpen);
     // A double click on the lines: the line at row taken back into the
     // pending line; 確定 waits until 決定 writes it again or the re-edit

@@ -6,9 +6,13 @@
 #include "menus/FrmMENRec.h"
 #include "order/FrmTen.h"
 #include "order/OrderScreen.h"
+#include "platform/db.h"
 #include "platform/msgbox.h"
+#include "shared/DataFiles.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -185,6 +189,53 @@ TEST_F(OrderScreenMenuSavesTest, ASaveOnAnotherCounterIsShownWhenTheScreenRegain
     EXPECT_EQ(msgbox::shownTexts(),
               QStringList{"メニュー登録でメニューが変更された為、選択中の明細（決定前）を取り消しました。\r\n"
                           "・餃子：価格が350円から380円に変わりました。\r\nメニューを選び直して下さい。"});
+}
+
+// Another counter holds SYSTEM.dat (a long write): neither the screen used
+// again nor 決定 waits for it. The board stays as it was with nothing told;
+// 決定 adds nothing unchecked, keeps the choice and says why; once the file
+// is let go, 決定 adds it. A read that waited would take the whole busy
+// timeout.
+TEST_F(OrderScreenMenuSavesTest, AFileHeldByAnotherCounterIsNotWaitedFor)
+{
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return f->isActiveWindow(); }));
+    QCoreApplication::processEvents(); // the refresh of the activation itself
+    category(Sides);
+    item(0); // 餃子 350
+    msgbox::clearShown();
+    db::Database other(Module1::DataFile("SYSTEM.dat"), db::Mode::Shared);
+    const qint64 busyTimeout = other.scalar("PRAGMA busy_timeout").toLongLong();
+    ASSERT_GT(busyTimeout, 0);
+    other.exec("BEGIN EXCLUSIVE");
+    other.exec("UPDATE MENU SET MENNAM = '大ライス', MENMON = 200 WHERE MENID = 76");
+
+    QElapsedTimer regaining;
+    regaining.start();
+    QEvent regained(QEvent::ActivationChange);
+    QCoreApplication::sendEvent(f, &regained);
+    QCoreApplication::processEvents(); // the queued refresh
+    EXPECT_LT(regaining.elapsed(), busyTimeout);
+    EXPECT_EQ(caption(1), "ライス");
+    EXPECT_TRUE(msgbox::shownTexts().isEmpty());
+
+    QElapsedTimer deciding;
+    deciding.start();
+    add();
+    EXPECT_LT(deciding.elapsed(), busyTimeout);
+    EXPECT_EQ(msgbox::shownTexts(),
+              QStringList{"メニューを確認出来なかった為、明細を追加出来ませんでした。\r\n"
+                          "選択中の明細はそのままです。もう一度決定を押して下さい。\n\n"
+                          "他の端末がファイルを使用中の為、書き込めませんでした。\n"
+                          + QDir::toNativeSeparators(Module1::DataFile("SYSTEM.dat"))
+                          + "\nしばらく待ってから、もう一度行って下さい。"});
+    EXPECT_TRUE(names().isEmpty());
+    EXPECT_EQ(pending(), "餃子");
+
+    other.exec("ROLLBACK");
+    add();
+    EXPECT_EQ(names(), QStringList{"餃子"});
+    EXPECT_EQ(cell(1, 2), "350");
 }
 
 } // namespace
