@@ -191,10 +191,19 @@ void FrmMain::chooseItem(int k)
 
 void FrmMain::OpenPricePad()
 {
-    // The price goes to the item pressed last before 確定.
-    FrmTen::instance()->open(this, FrmTen::Purpose::ItemPrice, [this](std::optional<int> price) {
-        if (price)
+    // The price goes to the item the pad was opened for, never to whatever
+    // was pressed or saved into its slot since.
+    const std::optional<order::ChosenItem> item = mDesk.session().itemToPrice();
+    FrmTen::instance()->open(this, FrmTen::Purpose::ItemPrice, [this, item](std::optional<int> price) {
+        if (!price)
+            return;
+        if (!item) {
             ChooseItem(mDesk.session().lastSlot(), *price);
+            return;
+        }
+        ui::beep();
+        mDesk.priceItem(*item, *price);
+        ShowPending();
     });
 }
 

@@ -165,6 +165,14 @@ void OrderDesk::choiceDropped(const QVector<MenuItemChange>& changes)
     m_questions.tell(text, Style::Exclamation, msgbox::kOperationError);
 }
 
+void OrderDesk::priceItem(const ChosenItem& item, int price)
+{
+    if (m_session.priceItem(item, price))
+        return;
+    m_questions.tell(QString("%1の価格は、選択中の明細が変わった為、入力されませんでした。").arg(item.name),
+                     Style::Exclamation, msgbox::kOperationError);
+}
+
 // ---------------------------------------------------------------- 確定
 
 void OrderDesk::updateCommitAvailable()

@@ -135,6 +135,10 @@ public:
     {
         return m_session.chooseItem(slot, padPrice);
     }
+    // The price pad opened for item answered price: the item takes it while
+    // the pending line still holds it; otherwise nothing is priced and staff
+    // are told why (OrderSession::priceItem).
+    void priceItem(const ChosenItem& item, int price);
     // A noodle-kind (0 to 2) or modifier button pressed.
     void pressModifier(int index) { m_session.pressModifier(index); }
     // クリア: the names and prices of the pending line go, and a re-edit

@@ -312,7 +312,6 @@ public:
 private:
     const MenuReader& m_read;
     std::map<int, QVector<menus::MenuSlot>> m_slots; // a slot read stays where it is
-
 };
 
 OrderSession::CategoryShown OrderSession::showCategory(int c, const MenuReader& readSlots)
@@ -430,8 +429,10 @@ QVector<MenuItemChange> OrderSession::changedChoices(MenuRead& read) const
 
 void OrderSession::takeBoardItems(MenuRead& read)
 {
+    // Read before the board changes.
+    const QVector<menus::MenuSlot>& now = read.slotsOf(m_board.category);
     m_board.items.clear();
-    for (const menus::MenuSlot& slot : read.slotsOf(m_board.category))
+    for (const menus::MenuSlot& slot : now)
         m_board.items.append({slot.name, slot.price, slot.colour});
 }
 
@@ -514,6 +515,31 @@ OrderSession::ItemChoice OrderSession::chooseItem(int slot, std::optional<int> p
         *chosenMain = ChosenItem{p.menuNumber, name, numbers::StrictInt(item.price)};
     emit pendingChanged();
     return asksPrice ? ItemChoice::AsksPrice : ItemChoice::Chosen;
+}
+
+std::optional<ChosenItem> OrderSession::itemToPrice() const
+{
+    for (const ChosenItem& held : chosenItemsHeld())
+        if (held.menuNumber == m_pending.menuNumber && (held == m_chosenItem || held == m_chosenDish))
+            return held;
+    return std::nullopt;
+}
+
+bool OrderSession::priceItem(const ChosenItem& item, int price)
+{
+    if (!chosenItemsHeld().contains(item))
+        return false;
+    PendingLine p = m_pending;
+    if (item == m_chosenDish)
+        p.dishPrice = price;
+    else
+        p.unitPrice = price;
+    if (p.dishPrice != 0 || p.toppingPrice != 0)
+        p.unitPrice = p.dishPrice + p.toppingPrice;
+    p.menuNumber = item.menuNumber;
+    m_pending = p;
+    emit pendingChanged();
+    return true;
 }
 
 void OrderSession::pressModifier(int index)

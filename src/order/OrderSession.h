@@ -91,6 +91,8 @@ struct ChosenItem {
     int menuNumber = 0;
     QString name; // trimmed, as the pending line took it
     int price = 0;
+
+    bool operator==(const ChosenItem&) const = default;
 };
 
 // An item chosen into the pending line that the menu, saved since, no
@@ -313,8 +315,17 @@ public:
     // Whether the noodle-kind and modifier buttons take presses: enabled by
     // a noodle-choice category, disabled by a plain one, kept by a topping one.
     bool modifiersEnabled() const { return m_modifiersEnabled; }
-    // The item slot pressed last: the one an open price is typed for.
+    // The item slot pressed last.
     int lastSlot() const { return m_lastSlot; }
+    // The item an open price is typed for: the plain item or dish chosen
+    // by the last press, while the pending line holds it; none otherwise.
+    std::optional<ChosenItem> itemToPrice() const;
+    // The price typed on the pad opened for item: the pending line takes it
+    // for that item, as chooseItem takes a pad's price, while it still
+    // holds the item (true). Otherwise (another item chosen meanwhile, the
+    // choice dropped) nothing changes (false): a price is never given to an
+    // item it was not typed for. 決定 checks the item on the menu.
+    bool priceItem(const ChosenItem& item, int price);
     // A category chosen: the board shows its items. The item name goes; a
     // plain category also clears the pending line and any re-edit; a
     // noodle-choice one keeps the dish; a topping one keeps everything, so

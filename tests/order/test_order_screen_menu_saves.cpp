@@ -97,6 +97,26 @@ TEST_F(OrderScreenMenuSavesTest, AnotherSlotSavedKeepsTheChoiceAndItsPricePad)
     EXPECT_EQ(cell(1, 2), "5");
 }
 
+// Another item pressed while the price pad waits: the price typed is not
+// given to it, and staff are told.
+TEST_F(OrderScreenMenuSavesTest, ThePricePadPricesOnlyTheItemItWasOpenedFor)
+{
+    category(Sides);
+    item(7); // その他, an open price: the pad asks for it
+    ASSERT_TRUE(FrmTen::awaits(f, FrmTen::Purpose::ItemPrice));
+    item(1); // ライス 150
+    msgbox::clearShown();
+    FrmTen* pad = FrmTen::instance();
+    pad->Command1[7]->click(); // 5
+    pad->Command2->click();
+
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{"その他の価格は、選択中の明細が変わった為、入力されませんでした。"});
+    EXPECT_EQ(pending(), "ライス");
+    add();
+    ASSERT_EQ(names(), QStringList{"ライス"});
+    EXPECT_EQ(cell(1, 2), "150");
+}
+
 TEST_F(OrderScreenMenuSavesTest, TheOpenPricePadOfADeletedItemIsWithdrawn)
 {
     category(Sides);

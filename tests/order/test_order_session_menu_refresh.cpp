@@ -279,6 +279,32 @@ TEST(OrderSessionMenuRefresh, TheOpenPricePadStillPricesItsItemAfterAnotherSlotC
     EXPECT_EQ(s.lines().at(1).menuNumber, 77);
 }
 
+// The price typed on the pad goes to the item the pad was opened for, never
+// to another item pressed meanwhile.
+TEST(OrderSessionMenuRefresh, ThePricePadPricesOnlyTheItemItWasOpenedFor)
+{
+    Menu menu;
+    OrderSession s;
+    s.start(1);
+    openPriceSide()(s, menu);
+    const std::optional<order::ChosenItem> asked = s.itemToPrice();
+    ASSERT_EQ(asked, (order::ChosenItem{77, "その他", 0}));
+    s.chooseItem(1, std::nullopt); // ライス, pressed while the pad is open
+    EXPECT_FALSE(s.priceItem(*asked, 480));
+    EXPECT_EQ(s.pendingLine().name(), "ライス");
+    EXPECT_EQ(s.pendingLine().unitPrice, 150);
+
+    openPriceSide()(s, menu);
+    s.chooseItem(1, std::nullopt);
+    s.chooseItem(2, std::nullopt); // the pad's item chosen again, asked again
+    ASSERT_TRUE(s.priceItem(*s.itemToPrice(), 480));
+    const OrderSession::AddResult added = s.addPending(false, menu.reader());
+    ASSERT_EQ(added.outcome, OrderSession::AddOutcome::Added);
+    EXPECT_EQ(s.lines().at(added.row).name, "その他");
+    EXPECT_EQ(s.lines().at(added.row).unitPrice, 480);
+    EXPECT_EQ(s.lines().at(added.row).menuNumber, 77);
+}
+
 TEST(OrderSessionMenuRefresh, ALineTakenBackForReeditKeepsWhatWasAdded)
 {
     Menu menu;
