@@ -39,11 +39,11 @@ QVector<Category> ReadCategoriesInButtonOrder(const QString& systemFile)
     return readCategories(systemFile, "SELECT * FROM MENUGROUP WHERE MEGID >= 1 ORDER BY MEGORD");
 }
 
-QVector<MenuSlot> ReadMenuSlots(const QString& systemFile, qint64 categoryNo)
+QVector<MenuSlot> ReadMenuSlots(const QString& systemFile, qint64 categoryNo, db::Wait wait)
 {
     QVector<MenuSlot> out;
     for (const QStringList& r : ReadFieldTexts(systemFile, "SELECT * FROM MENU WHERE MENGN = ? ORDER BY MENID",
-                                               {"MENID", "MENNAM", "MENCOL", "MENMON"}, {categoryNo}))
+                                               {"MENID", "MENNAM", "MENCOL", "MENMON"}, {categoryNo}, wait))
         out.append({r[0], r[1], r[2], r[3]});
     return out;
 }

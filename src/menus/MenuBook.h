@@ -10,6 +10,8 @@
 // fails has written nothing.
 #pragma once
 
+#include "platform/db.h"
+
 #include <QObject>
 #include <QString>
 #include <QVector>
@@ -48,7 +50,9 @@ QVector<Category> ReadCategories(const QString& systemFile);
 // The same categories in the order of the order screen's buttons (MEGORD).
 QVector<Category> ReadCategoriesInButtonOrder(const QString& systemFile);
 // The item slots of one category number, by key: slot k is the k-th row.
-QVector<MenuSlot> ReadMenuSlots(const QString& systemFile, qint64 categoryNo);
+// With db::Wait::No a file another program holds is not waited for: the
+// read throws at once (db::isBusy).
+QVector<MenuSlot> ReadMenuSlots(const QString& systemFile, qint64 categoryNo, db::Wait wait = db::Wait::Yes);
 // Every modifier, by key.
 QVector<Modifier> ReadModifiers(const QString& systemFile);
 

@@ -7,9 +7,9 @@
 namespace menus {
 
 QVector<QStringList> ReadFieldTexts(const QString& file, const QString& sql, const QStringList& fields,
-                                    const db::Params& params)
+                                    const db::Params& params, db::Wait wait)
 {
-    db::Database d(file, db::Mode::ReadOnly);
+    db::Database d(file, db::Mode::ReadOnly, wait);
     db::Recordset rs(d, sql, params);
     QVector<QStringList> rows;
     rows.reserve(rs.RecordCount());

@@ -9,9 +9,10 @@
 
 namespace menus {
 
-// The named fields of every row of a query, each as FieldText gives it.
+// The named fields of every row of a query, each as FieldText gives it;
+// wait: whether the read waits for a file another program holds.
 QVector<QStringList> ReadFieldTexts(const QString& file, const QString& sql, const QStringList& fields,
-                                    const db::Params& params = {});
+                                    const db::Params& params = {}, db::Wait wait = db::Wait::Yes);
 
 // Runs a write that must change exactly one row; throws db::Error naming
 // what when no row was changed (a row changed beside it is the caller's

@@ -143,9 +143,9 @@ void FrmMain::chooseCategory(int c)
         if (mDesk.session().isStored())
             clearAll();
         ui::beep();
-        if (!mDesk.showCategory(c, [c] {
+        if (!mDesk.showCategory(c, [](int read) {
                 ui::BusyCursor busy;
-                return menus::ReadMenuSlots(DataFile("SYSTEM.dat"), c);
+                return menus::ReadMenuSlots(DataFile("SYSTEM.dat"), read);
             }))
             return;
         const order::OrderSession& s = mDesk.session();
@@ -177,8 +177,11 @@ void FrmMain::changeEvent(QEvent* e)
     QWidget::changeEvent(e);
     // Back at the screen, the board follows a menu saved on another counter
     // meanwhile; after the event, as it may tell staff of a choice dropped.
+    // A file another counter holds is not waited for: the screen stays
+    // free, and 決定 checks the choice.
     if (e->type() == QEvent::ActivationChange && isActiveWindow())
-        QMetaObject::invokeMethod(&mDesk, &order::OrderDesk::refreshMenu, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &mDesk, [this] { mDesk.refreshMenu(db::Wait::No); }, Qt::QueuedConnection);
 }
 
 void FrmMain::chooseItem(int k)
@@ -188,10 +191,19 @@ void FrmMain::chooseItem(int k)
 
 void FrmMain::OpenPricePad()
 {
-    // The price goes to the item pressed last before 確定.
-    FrmTen::instance()->open(this, FrmTen::Purpose::ItemPrice, [this](std::optional<int> price) {
-        if (price)
+    // The price goes to the item the pad was opened for, never to whatever
+    // was pressed or saved into its slot since.
+    const std::optional<order::ChosenItem> item = mDesk.session().itemToPrice();
+    FrmTen::instance()->open(this, FrmTen::Purpose::ItemPrice, [this, item](std::optional<int> price) {
+        if (!price)
+            return;
+        if (!item) {
             ChooseItem(mDesk.session().lastSlot(), *price);
+            return;
+        }
+        ui::beep();
+        mDesk.priceItem(*item, *price);
+        ShowPending();
     });
 }
 
@@ -248,6 +260,7 @@ void FrmMain::addLine()
         OpenPricePad();
         return;
     case Outcome::NothingPending:
+    case Outcome::MenuChanged: // the board shown again, staff told
         return;
     case Outcome::Replaced:
         mOrderPad->showWrittenLine(added.row, 400);

@@ -27,6 +27,13 @@ CustomerFlow::FollowUp FollowUpOf(RegistrationRequest::Purpose purpose)
     return CustomerFlow::FollowUp::None;
 }
 
+// The item slots of the menu as stored in the shop's SYSTEM.dat now; wait:
+// whether the read waits for a file another counter holds.
+MenuReader StoredMenu(db::Wait wait)
+{
+    return [wait](int c) { return menus::ReadMenuSlots(Module1::DataFile("SYSTEM.dat"), c, wait); };
+}
+
 // A customer number as a screen hands it over; 0 for none.
 qint64 NumberOf(const QString& id)
 {
@@ -104,20 +111,30 @@ QStringList OrderDesk::loadCategories(const std::function<QVector<menus::Categor
     return m_session.setCategories(read(), buttons);
 }
 
-bool OrderDesk::showCategory(int c, const std::function<QVector<menus::MenuSlot>()>& readSlots)
+bool OrderDesk::showCategory(int c, const MenuReader& readSlots)
 {
     // A category pressed on a stored order starts the next one.
     if (m_session.isStored())
         clearAll();
-    return m_session.showCategory(c, readSlots);
+    const OrderSession::CategoryShown shown = m_session.showCategory(c, readSlots);
+    if (!shown.choiceDropped.isEmpty())
+        choiceDropped(shown.choiceDropped);
+    return shown.shown;
 }
 
-void OrderDesk::refreshMenu()
+void OrderDesk::refreshMenu(db::Wait wait)
 {
     QVector<MenuItemChange> changes;
     try {
-        changes = m_session.refreshMenu(
-            [](int c) { return menus::ReadMenuSlots(Module1::DataFile("SYSTEM.dat"), c); });
+        changes = m_session.refreshMenu(StoredMenu(wait));
+    } catch (const db::Error& e) {
+        // Another counter holds the file (a save, a long write): the screen
+        // does not wait for it. The board stays until the screen is used
+        // again; 決定 checks the choice on the menu as it is then.
+        if (wait == db::Wait::No && db::isBusy(e))
+            return;
+        logging::failure(e);
+        return;
     } catch (const std::exception& e) {
         // Nothing is lost: the board stays, and the next press of a
         // category reads it (and reports what keeps it from being read).
@@ -126,15 +143,34 @@ void OrderDesk::refreshMenu()
         logging::failure(QString::fromUtf8(e.what()));
         return;
     }
-    emit menuBoardRefreshed(!changes.isEmpty());
     if (changes.isEmpty())
-        return;
+        emit menuBoardRefreshed(false);
+    else
+        choiceDropped(changes);
+}
+
+void OrderDesk::choiceDropped(const QVector<MenuItemChange>& changes)
+{
+    emit menuBoardRefreshed(true);
     QString text = "メニュー登録でメニューが変更された為、選択中の明細（決定前）を取り消しました。\r\n";
-    for (const MenuItemChange& c : changes)
-        text += c.priceNow ? QString("・%1：価格が%2円から%3円に変わりました。\r\n").arg(c.name).arg(c.priceChosen).arg(*c.priceNow)
-                           : QString("・%1：メニューから削除されました。\r\n").arg(c.name);
+    for (const MenuItemChange& c : changes) {
+        if (c.moved)
+            text += QString("・%1：メニューのボタンの位置が変わりました。\r\n").arg(c.name);
+        else if (c.priceNow)
+            text += QString("・%1：価格が%2円から%3円に変わりました。\r\n").arg(c.name).arg(c.priceChosen).arg(*c.priceNow);
+        else
+            text += QString("・%1：メニューから削除されました。\r\n").arg(c.name);
+    }
     text += "メニューを選び直して下さい。";
     m_questions.tell(text, Style::Exclamation, msgbox::kOperationError);
+}
+
+void OrderDesk::priceItem(const ChosenItem& item, int price)
+{
+    if (m_session.priceItem(item, price))
+        return;
+    m_questions.tell(QString("%1の価格は、選択中の明細が変わった為、入力されませんでした。").arg(item.name),
+                     Style::Exclamation, msgbox::kOperationError);
 }
 
 // ---------------------------------------------------------------- 確定
@@ -659,7 +695,24 @@ void OrderDesk::registrationGone()
 OrderSession::AddResult OrderDesk::addPendingLine(bool padOpen)
 {
     m_session.selectRow(0);
-    return m_session.addPending(padOpen);
+    OrderSession::AddResult added;
+    try {
+        // Not waited for: the screen never stops for a file another
+        // counter holds.
+        added = m_session.addPending(padOpen, StoredMenu(db::Wait::No));
+    } catch (const std::exception& e) {
+        // The choice stays for another 決定: nothing is added unchecked.
+        // The box tells what kept the file from being read (a file another
+        // counter holds) from the failure logged.
+        logging::failure(e);
+        m_questions.tell("メニューを確認出来なかった為、明細を追加出来ませんでした。\r\n"
+                         "選択中の明細はそのままです。もう一度決定を押して下さい。",
+                         Style::Exclamation, msgbox::kOperationError);
+        return {};
+    }
+    if (added.outcome == OrderSession::AddOutcome::MenuChanged)
+        choiceDropped(added.changes);
+    return added;
 }
 
 bool OrderDesk::chooseLineRow(int row)

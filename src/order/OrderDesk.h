@@ -116,21 +116,30 @@ public:
     void emptyBoard() { m_session.emptyBoard(); }
     // Category button c pressed: a stored order gives way first to a new
     // one, as 全てクリア starts it; then the board shows the slots readSlots
-    // gives. False: c shows no board.
-    bool showCategory(int c, const std::function<QVector<menus::MenuSlot>()>& readSlots);
+    // gives for c. False: c shows no board. A choice the press keeps that
+    // the menu read no longer offers as chosen is dropped, staff told, as
+    // refreshMenu does. Throws what readSlots throws.
+    bool showCategory(int c, const MenuReader& readSlots);
     // The menu's items saved (here, or on another counter, read when the
     // screen is used again): the board follows them (OrderSession::
     // refreshMenu) and the screen shows it again (menuBoardRefreshed); a
     // choice not yet added that the menu no longer offers as chosen is
     // dropped, and staff are told which and why. A read that fails is
-    // logged and leaves the board as it was.
-    void refreshMenu();
+    // logged and leaves the board as it was. With db::Wait::No (the screen
+    // used again) a file another counter holds is not waited for: the board
+    // stays as it is, nothing is told, and 決定 checks the choice all the
+    // same.
+    void refreshMenu(db::Wait wait = db::Wait::Yes);
     // An item button pressed, or priced on the pad opened for it
     // (OrderSession::chooseItem). Throws when the slot's price is no number.
     OrderSession::ItemChoice chooseItem(int slot, std::optional<int> padPrice)
     {
         return m_session.chooseItem(slot, padPrice);
     }
+    // The price pad opened for item answered price: the item takes it while
+    // the pending line still holds it; otherwise nothing is priced and staff
+    // are told why (OrderSession::priceItem).
+    void priceItem(const ChosenItem& item, int price);
     // A noodle-kind (0 to 2) or modifier button pressed.
     void pressModifier(int index) { m_session.pressModifier(index); }
     // クリア: the names and prices of the pending line go, and a re-edit
@@ -150,7 +159,12 @@ public:
     OrderSession::Deletion deleteLine(std::optional<int> lineNo, const std::function<void(int row)>& beforeRemoval);
     // 決定: the pending line goes into the order (padOpen: the price pad is
     // open for it), or over the line taken back; once written, 確定 takes
-    // presses as the order allows.
+    // presses as the order allows. Its items are checked on the menu read
+    // now: a choice the menu no longer offers as chosen is dropped and
+    // nothing is added (MenuChanged), staff told as refreshMenu tells them.
+    // The menu is read without waiting for a file another counter holds:
+    // a menu that cannot be read now adds nothing and keeps the choice for
+    // another 決定, staff told (NothingPending).
     OrderSession::AddResult addPendingLine(bool padOpen);
     // A double click on the lines: the line at row taken back into the
     // pending line; 確定 waits until 決定 writes it again or the re-edit
@@ -445,6 +459,10 @@ private:
     // used, a call row it serves, or a registration opened for it. A stored
     // order holds nothing.
     bool holdsOrder() const;
+    // A choice not yet added went, as the menu no longer offers its items
+    // as chosen: the screen shows the board again and staff are told which
+    // and why.
+    void choiceDropped(const QVector<MenuItemChange>& changes);
     void updateCommitAvailable();
     // The commit past its gate: the questions, the staff dialog, the store.
     void proceedWithCommit();

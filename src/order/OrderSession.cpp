@@ -7,7 +7,7 @@
 #include "shared/Numbers.h"
 #include "shared/Trim.h"
 
-#include <QHash>
+#include <map>
 
 namespace order {
 
@@ -296,18 +296,50 @@ QStringList OrderSession::setCategories(const QVector<menus::Category>& read, in
     return names;
 }
 
-bool OrderSession::showCategory(int c, const std::function<QVector<menus::MenuSlot>()>& readSlots)
+// The stored menu as one check reads it: each category is read once, on
+// first use, and everything is read before anything changes.
+class MenuRead {
+public:
+    explicit MenuRead(const MenuReader& read) : m_read(read) {}
+    const QVector<menus::MenuSlot>& slotsOf(int c)
+    {
+        auto it = m_slots.find(c);
+        if (it == m_slots.end())
+            it = m_slots.emplace(c, m_read(c)).first;
+        return it->second;
+    }
+
+private:
+    const MenuReader& m_read;
+    std::map<int, QVector<menus::MenuSlot>> m_slots; // a slot read stays where it is
+};
+
+OrderSession::CategoryShown OrderSession::showCategory(int c, const MenuReader& readSlots)
 {
     const MenuCategory chosen = category(c);
     if (chosen.name.isEmpty() || !chosen.kind)
-        return false;
+        return {};
+    MenuRead read(readSlots);
     MenuBoard board;
     board.category = c;
     board.kind = *chosen.kind;
-    for (const menus::MenuSlot& slot : readSlots())
+    read.slotsOf(c);
+    // The items the press keeps are checked on the menu as read now; a
+    // plain category drops the choice in any case.
+    QVector<ChosenItem> kept;
+    if (board.kind != 0)
+        kept = chosenItemsHeld();
+    for (const ChosenItem& item : kept)
+        read.slotsOf(item.menuNumber / MenuBoard::kSlots);
+    for (const menus::MenuSlot& slot : read.slotsOf(c))
         board.items.append({slot.name, slot.price, slot.colour});
     showBoard(board);
-    return true;
+    CategoryShown shown{true, changedChoices(read)};
+    if (!shown.choiceDropped.isEmpty()) {
+        dropChoice();
+        emit pendingChanged();
+    }
+    return shown;
 }
 
 void OrderSession::showBoard(const MenuBoard& board)
@@ -357,48 +389,71 @@ QVector<ChosenItem> OrderSession::chosenItemsHeld() const
     return held;
 }
 
-QVector<MenuItemChange> OrderSession::refreshMenu(const std::function<QVector<menus::MenuSlot>(int c)>& readSlots)
+QVector<MenuItemChange> OrderSession::changedChoices(MenuRead& read) const
 {
-    // Everything is read before anything changes.
-    QHash<int, QVector<menus::MenuSlot>> read;
-    const auto slotsOf = [&](int c) -> const QVector<menus::MenuSlot>& {
-        if (!read.contains(c))
-            read.insert(c, readSlots(c));
-        return read[c];
-    };
-    const bool boardShown = !m_board.items.isEmpty();
-    if (boardShown)
-        slotsOf(m_board.category);
     QVector<MenuItemChange> changes;
     for (const ChosenItem& c : chosenItemsHeld()) {
-        const QVector<menus::MenuSlot>& now = slotsOf(c.menuNumber / MenuBoard::kSlots);
-        const int slot = c.menuNumber % MenuBoard::kSlots;
-        MenuItemChange change{c.name, c.price, std::nullopt};
-        if (slot < now.size() && Module1::Trim(now[slot].name) == c.name) {
-            // A price that is no number can be pressed no more: it is
-            // told as gone.
-            std::optional<int> price;
+        // The price at which slot k of category g offers the item; none when
+        // it holds another, or a price that is no number (it can be pressed
+        // no more).
+        const auto offeredAt = [&](int g, int k) -> std::optional<int> {
+            const QVector<menus::MenuSlot>& now = read.slotsOf(g);
+            if (k >= now.size() || Module1::Trim(now[k].name) != c.name)
+                return std::nullopt;
             try {
-                price = numbers::StrictInt(now[slot].price);
+                return numbers::StrictInt(now[k].price);
             } catch (const std::exception& e) {
                 logging::failure(e);
+                return std::nullopt;
             }
-            if (price == c.price)
-                continue;
-            change.priceNow = price;
+        };
+        const int category = c.menuNumber / MenuBoard::kSlots;
+        const int slot = c.menuNumber % MenuBoard::kSlots;
+        MenuItemChange change{c.name, c.price, offeredAt(category, slot)};
+        if (change.priceNow == c.price)
+            continue;
+        // Gone from its slot, it may still be on the menu at another
+        // button: its own category is looked at first, then the others.
+        const int categories = qMax<int>(m_categories.size(), category + 1);
+        for (int step = 0; !change.priceNow && step < categories; ++step) {
+            const int g = (category + step) % categories;
+            for (int k = 0; !change.priceNow && k < read.slotsOf(g).size(); ++k)
+                if (g != category || k != slot)
+                    change.priceNow = offeredAt(g, k);
+            change.moved = change.priceNow.has_value();
         }
         changes << change;
     }
+    return changes;
+}
 
-    if (boardShown) {
-        m_board.items.clear();
-        for (const menus::MenuSlot& slot : read[m_board.category])
-            m_board.items.append({slot.name, slot.price, slot.colour});
-    }
-    if (!changes.isEmpty()) {
-        m_pending.clearChoice();
-        m_editRow = 0;
-    }
+void OrderSession::takeBoardItems(MenuRead& read)
+{
+    // Read before the board changes.
+    const QVector<menus::MenuSlot>& now = read.slotsOf(m_board.category);
+    m_board.items.clear();
+    for (const menus::MenuSlot& slot : now)
+        m_board.items.append({slot.name, slot.price, slot.colour});
+}
+
+void OrderSession::dropChoice()
+{
+    m_pending.clearChoice();
+    m_editRow = 0;
+}
+
+QVector<MenuItemChange> OrderSession::refreshMenu(const MenuReader& readSlots)
+{
+    // Everything is read before anything changes.
+    MenuRead read(readSlots);
+    const bool boardShown = !m_board.items.isEmpty();
+    if (boardShown)
+        read.slotsOf(m_board.category);
+    const QVector<MenuItemChange> changes = changedChoices(read);
+    if (boardShown)
+        takeBoardItems(read);
+    if (!changes.isEmpty())
+        dropChoice();
     emit pendingChanged();
     return changes;
 }
@@ -462,6 +517,31 @@ OrderSession::ItemChoice OrderSession::chooseItem(int slot, std::optional<int> p
     return asksPrice ? ItemChoice::AsksPrice : ItemChoice::Chosen;
 }
 
+std::optional<ChosenItem> OrderSession::itemToPrice() const
+{
+    for (const ChosenItem& held : chosenItemsHeld())
+        if (held.menuNumber == m_pending.menuNumber && (held == m_chosenItem || held == m_chosenDish))
+            return held;
+    return std::nullopt;
+}
+
+bool OrderSession::priceItem(const ChosenItem& item, int price)
+{
+    if (!chosenItemsHeld().contains(item))
+        return false;
+    PendingLine p = m_pending;
+    if (item == m_chosenDish)
+        p.dishPrice = price;
+    else
+        p.unitPrice = price;
+    if (p.dishPrice != 0 || p.toppingPrice != 0)
+        p.unitPrice = p.dishPrice + p.toppingPrice;
+    p.menuNumber = item.menuNumber;
+    m_pending = p;
+    emit pendingChanged();
+    return true;
+}
+
 void OrderSession::pressModifier(int index)
 {
     const QString caption = m_modifiers.value(index);
@@ -479,7 +559,7 @@ void OrderSession::clearPending()
     emit pendingChanged();
 }
 
-OrderSession::AddResult OrderSession::addPending(bool padOpen)
+OrderSession::AddResult OrderSession::addPending(bool padOpen, const MenuReader& readSlots)
 {
     const int kind = m_board.kind;
     if ((kind == 1 || kind == 2) && Module1::Trim(m_pending.dishName).isEmpty() && m_pending.itemName.isEmpty())
@@ -488,6 +568,21 @@ OrderSession::AddResult OrderSession::addPending(bool padOpen)
     const QString name = m_pending.name();
     if (name.isEmpty() || !isComposing())
         return {};
+    // The items chosen are added only as the menu offers them now: a save
+    // on another counter since they were pressed is seen here at the latest.
+    if (!chosenItemsHeld().isEmpty()) {
+        MenuRead read(readSlots);
+        AddResult changed{AddOutcome::MenuChanged, 0, changedChoices(read)};
+        if (!changed.changes.isEmpty()) {
+            // The board shows the menu as read, so that the item is chosen
+            // again as it is offered now.
+            if (!m_board.items.isEmpty())
+                takeBoardItems(read);
+            dropChoice();
+            emit pendingChanged();
+            return changed;
+        }
+    }
     if (m_editRow > m_lines.size())
         m_editRow = 0;
     // A new line without a price asks the pad for one, unless the pad is

@@ -91,6 +91,8 @@ struct ChosenItem {
     int menuNumber = 0;
     QString name; // trimmed, as the pending line took it
     int price = 0;
+
+    bool operator==(const ChosenItem&) const = default;
 };
 
 // An item chosen into the pending line that the menu, saved since, no
@@ -98,10 +100,20 @@ struct ChosenItem {
 struct MenuItemChange {
     QString name;
     int priceChosen = 0;
-    std::optional<int> priceNow; // empty: its slot no longer holds it
+    // Its price now at its slot, or at the slot it moved to; empty: the menu
+    // no longer offers it.
+    std::optional<int> priceNow;
+    // Its slot no longer holds it, but another slot of the menu does (its
+    // own category looked at first).
+    bool moved = false;
 
     bool operator==(const MenuItemChange&) const = default;
 };
+
+// Reads the stored item slots of category c in slot order (slot k is menu
+// number k + 25 x c).
+using MenuReader = std::function<QVector<menus::MenuSlot>(int c)>;
+class MenuRead;
 
 // What a change of the lines did to the order's points, for the operator to
 // see: the point discount shrunk to the items left (or gone with them), or a
@@ -303,17 +315,35 @@ public:
     // Whether the noodle-kind and modifier buttons take presses: enabled by
     // a noodle-choice category, disabled by a plain one, kept by a topping one.
     bool modifiersEnabled() const { return m_modifiersEnabled; }
-    // The item slot pressed last: the one an open price is typed for.
+    // The item slot pressed last.
     int lastSlot() const { return m_lastSlot; }
+    // The item an open price is typed for: the plain item or dish chosen
+    // by the last press, while the pending line holds it; none otherwise.
+    std::optional<ChosenItem> itemToPrice() const;
+    // The price typed on the pad opened for item: the pending line takes it
+    // for that item, as chooseItem takes a pad's price, while it still
+    // holds the item (true). Otherwise (another item chosen meanwhile, the
+    // choice dropped) nothing changes (false): a price is never given to an
+    // item it was not typed for. 決定 checks the item on the menu.
+    bool priceItem(const ChosenItem& item, int price);
     // A category chosen: the board shows its items. The item name goes; a
     // plain category also clears the pending line and any re-edit; a
     // noodle-choice one keeps the dish; a topping one keeps everything, so
     // that toppings go on the dish chosen before. A new session keeps the board.
     void showBoard(const MenuBoard& board);
     // Category button c chosen: when it has a name and a kind, the board
-    // shows the slots readSlots gives (slot order, so that button k is menu
-    // number k + 25 x c) and true; false shows nothing.
-    bool showCategory(int c, const std::function<QVector<menus::MenuSlot>()>& readSlots);
+    // shows the slots readSlots gives for c (slot order, so that button k is
+    // menu number k + 25 x c) and shown is true; otherwise nothing is read
+    // or shown. The items the pending line keeps through the press (a dish
+    // under its toppings, the toppings) are checked against the menu read
+    // as refreshMenu checks them: when the menu no longer offers one as
+    // chosen, the choice is dropped and the items are given. Throws what
+    // readSlots throws; nothing changes then.
+    struct CategoryShown {
+        bool shown = false;
+        QVector<MenuItemChange> choiceDropped;
+    };
+    CategoryShown showCategory(int c, const MenuReader& readSlots);
     // The item buttons emptied (the panel reset); category and kind stay.
     void emptyBoard();
     // The menu was saved: a board that shows a category shows the items
@@ -325,7 +355,7 @@ public:
     // already added keep their names and prices. Throws what readSlots
     // throws (it reads category c's slots in slot order); nothing changes
     // then.
-    QVector<MenuItemChange> refreshMenu(const std::function<QVector<menus::MenuSlot>(int c)>& readSlots);
+    QVector<MenuItemChange> refreshMenu(const MenuReader& readSlots);
     enum class ItemChoice { Chosen, AsksPrice };
     // Item slot pressed (padPrice empty), or priced on the pad opened for it
     // (a typed 0 counts as a press): a plain item, a dish, or a topping
@@ -346,18 +376,26 @@ public:
         NothingPending, // nothing to add, or the order is not composing
         AsksPrice,      // a new line without a price: the pad is to ask for it
         BelowZero,      // the line would take the order's total below 0
+        MenuChanged,    // an item chosen is no longer offered as chosen: the choice went
     };
     struct AddResult {
         AddOutcome outcome = AddOutcome::NothingPending;
         int row = 0;
+        QVector<MenuItemChange> changes; // MenuChanged: the items the menu no longer offers as chosen
     };
     // 決定: the pending line becomes a new line, or overwrites the line under
     // re-edit (its quantity back to 1); then the pending line is empty. A
     // new line priced 0 is added only while the pad is open (padOpen). A
     // line that lowers the order's total below 0 (a return larger than the
     // items; the point discount gives way to it, so it does not count) is
-    // refused and nothing changes.
-    AddResult addPending(bool padOpen);
+    // refused and nothing changes. The items chosen into the pending line
+    // are first checked against the menu readSlots reads now (a save on
+    // another counter is seen here at the latest), as refreshMenu checks
+    // them: when one is no longer offered as chosen, nothing is added, the
+    // choice is dropped as refreshMenu drops it and the board shows the
+    // menu as read (MenuChanged). Throws what readSlots throws; nothing
+    // changes then.
+    AddResult addPending(bool padOpen, const MenuReader& readSlots);
     // A line taken back into the pending line for re-editing: its
     // composition, prices and menu number; the board stays as shown. False
     // for an order that is not composing (nothing changes), and for a row
@@ -499,6 +537,13 @@ private:
     // The chosen items the pending line still holds.
     QVector<ChosenItem> chosenItemsHeld() const;
     void forgetChosenItems();
+    // The chosen items the pending line holds that the menu, as read, no
+    // longer offers as they were chosen (reading the categories it needs).
+    QVector<MenuItemChange> changedChoices(MenuRead& read) const;
+    // The board shows the items of its category as read.
+    void takeBoardItems(MenuRead& read);
+    // The choice goes as クリア drops it, the menu having changed under it.
+    void dropChoice();
     QVector<MenuCategory> m_categories;
     QStringList m_modifiers;
     MenuBoard m_board;

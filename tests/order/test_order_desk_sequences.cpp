@@ -1467,7 +1467,7 @@ private:
     static void addItem(order::OrderDesk& d, int slot, std::optional<int> price)
     {
         // A category pressed on a stored order starts the next one (全てクリア).
-        d.showCategory(kSides, [] { return menus::ReadMenuSlots(SystemFile(), kSides); });
+        d.showCategory(kSides, [](int c) { return menus::ReadMenuSlots(SystemFile(), c); });
         if (d.chooseItem(slot, price) == order::OrderSession::ItemChoice::AsksPrice)
             return;
         press::Decide(d, price.has_value());

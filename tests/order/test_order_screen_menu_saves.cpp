@@ -6,9 +6,13 @@
 #include "menus/FrmMENRec.h"
 #include "order/FrmTen.h"
 #include "order/OrderScreen.h"
+#include "platform/db.h"
 #include "platform/msgbox.h"
+#include "shared/DataFiles.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -93,6 +97,26 @@ TEST_F(OrderScreenMenuSavesTest, AnotherSlotSavedKeepsTheChoiceAndItsPricePad)
     EXPECT_EQ(cell(1, 2), "5");
 }
 
+// Another item pressed while the price pad waits: the price typed is not
+// given to it, and staff are told.
+TEST_F(OrderScreenMenuSavesTest, ThePricePadPricesOnlyTheItemItWasOpenedFor)
+{
+    category(Sides);
+    item(7); // その他, an open price: the pad asks for it
+    ASSERT_TRUE(FrmTen::awaits(f, FrmTen::Purpose::ItemPrice));
+    item(1); // ライス 150
+    msgbox::clearShown();
+    FrmTen* pad = FrmTen::instance();
+    pad->Command1[7]->click(); // 5
+    pad->Command2->click();
+
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{"その他の価格は、選択中の明細が変わった為、入力されませんでした。"});
+    EXPECT_EQ(pending(), "ライス");
+    add();
+    ASSERT_EQ(names(), QStringList{"ライス"});
+    EXPECT_EQ(cell(1, 2), "150");
+}
+
 TEST_F(OrderScreenMenuSavesTest, TheOpenPricePadOfADeletedItemIsWithdrawn)
 {
     category(Sides);
@@ -101,6 +125,67 @@ TEST_F(OrderScreenMenuSavesTest, TheOpenPricePadOfADeletedItemIsWithdrawn)
     saveSlot(Sides, 7, "", "");
     EXPECT_FALSE(FrmTen::awaits(f, FrmTen::Purpose::ItemPrice));
     EXPECT_EQ(pending(), "");
+}
+
+const QString kChoiceDropped = "メニュー登録でメニューが変更された為、選択中の明細（決定前）を取り消しました。\r\n";
+const QString kChooseAgain = "\r\nメニューを選び直して下さい。";
+
+// Another counter saves the menu while this screen keeps the keyboard, so
+// that nothing shows the save before 決定: 決定 reads the menu and adds
+// nothing it no longer offers as chosen, and the board shows the save.
+TEST_F(OrderScreenMenuSavesTest, ASaveOnAnotherCounterIsCaughtAtDecide)
+{
+    const struct {
+        const char* what;
+        QString save;
+        QString told;
+        QString caption0, price0;
+    } cases[] = {
+        {"repriced", "UPDATE MENU SET MENMON = 380 WHERE MENID = 75", "・餃子：価格が350円から380円に変わりました。",
+         "餃子", "380"},
+        {"deleted", "UPDATE MENU SET MENNAM = '', MENMON = 0 WHERE MENID = 75", "・餃子：メニューから削除されました。",
+         "", "0"},
+        {"moved to another button", "UPDATE MENU SET MENNAM = '', MENMON = 0 WHERE MENID = 75;"
+                                    "UPDATE MENU SET MENNAM = '餃子', MENMON = 350 WHERE MENID = 83",
+         "・餃子：メニューのボタンの位置が変わりました。", "", "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        addItem(Sides, 1); // ライス, added before the save
+        category(Sides);
+        item(0); // 餃子 350
+        msgbox::clearShown();
+        exec("SYSTEM.dat", c.save);
+        add();
+
+        EXPECT_EQ(msgbox::shownTexts(), QStringList{kChoiceDropped + c.told + kChooseAgain});
+        EXPECT_EQ(names(), QStringList{"ライス"});
+        EXPECT_EQ(pending(), "");
+        EXPECT_EQ(caption(0), c.caption0);
+        EXPECT_EQ(price(0), c.price0);
+        exec("SYSTEM.dat", "UPDATE MENU SET MENNAM = '餃子', MENMON = 350 WHERE MENID = 75;"
+                           "UPDATE MENU SET MENNAM = '', MENMON = 0 WHERE MENID = 83");
+        control<QPushButton>(f->orderPad(), "Command4")->click(); // 全てクリア
+    }
+}
+
+// A dish chosen, then its toppings pressed after another counter repriced
+// it: the press reads the dish's category too, and the dish goes.
+TEST_F(OrderScreenMenuSavesTest, ACategoryPressedChecksTheDishChosen)
+{
+    category(Ramen);
+    item(1); // 味噌ラーメン 850
+    exec("SYSTEM.dat", "UPDATE MENU SET MENMON = 900 WHERE MENID = 1");
+    msgbox::clearShown();
+    category(Toppings);
+
+    EXPECT_EQ(msgbox::shownTexts(),
+              QStringList{kChoiceDropped + "・味噌ラーメン：価格が850円から900円に変わりました。" + kChooseAgain});
+    EXPECT_EQ(pending(), "");
+    EXPECT_EQ(caption(0), "味玉");
+    item(0);
+    add(); // a topping alone has no dish to go on
+    EXPECT_TRUE(names().isEmpty());
 }
 
 // Another counter saves the menu while this one shows the board: the board
@@ -124,6 +209,53 @@ TEST_F(OrderScreenMenuSavesTest, ASaveOnAnotherCounterIsShownWhenTheScreenRegain
     EXPECT_EQ(msgbox::shownTexts(),
               QStringList{"メニュー登録でメニューが変更された為、選択中の明細（決定前）を取り消しました。\r\n"
                           "・餃子：価格が350円から380円に変わりました。\r\nメニューを選び直して下さい。"});
+}
+
+// Another counter holds SYSTEM.dat (a long write): neither the screen used
+// again nor 決定 waits for it. The board stays as it was with nothing told;
+// 決定 adds nothing unchecked, keeps the choice and says why; once the file
+// is let go, 決定 adds it. A read that waited would take the whole busy
+// timeout.
+TEST_F(OrderScreenMenuSavesTest, AFileHeldByAnotherCounterIsNotWaitedFor)
+{
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return f->isActiveWindow(); }));
+    QCoreApplication::processEvents(); // the refresh of the activation itself
+    category(Sides);
+    item(0); // 餃子 350
+    msgbox::clearShown();
+    db::Database other(Module1::DataFile("SYSTEM.dat"), db::Mode::Shared);
+    const qint64 busyTimeout = other.scalar("PRAGMA busy_timeout").toLongLong();
+    ASSERT_GT(busyTimeout, 0);
+    other.exec("BEGIN EXCLUSIVE");
+    other.exec("UPDATE MENU SET MENNAM = '大ライス', MENMON = 200 WHERE MENID = 76");
+
+    QElapsedTimer regaining;
+    regaining.start();
+    QEvent regained(QEvent::ActivationChange);
+    QCoreApplication::sendEvent(f, &regained);
+    QCoreApplication::processEvents(); // the queued refresh
+    EXPECT_LT(regaining.elapsed(), busyTimeout);
+    EXPECT_EQ(caption(1), "ライス");
+    EXPECT_TRUE(msgbox::shownTexts().isEmpty());
+
+    QElapsedTimer deciding;
+    deciding.start();
+    add();
+    EXPECT_LT(deciding.elapsed(), busyTimeout);
+    EXPECT_EQ(msgbox::shownTexts(),
+              QStringList{"メニューを確認出来なかった為、明細を追加出来ませんでした。\r\n"
+                          "選択中の明細はそのままです。もう一度決定を押して下さい。\n\n"
+                          "他の端末がファイルを使用中の為、書き込めませんでした。\n"
+                          + QDir::toNativeSeparators(Module1::DataFile("SYSTEM.dat"))
+                          + "\nしばらく待ってから、もう一度行って下さい。"});
+    EXPECT_TRUE(names().isEmpty());
+    EXPECT_EQ(pending(), "餃子");
+
+    other.exec("ROLLBACK");
+    add();
+    EXPECT_EQ(names(), QStringList{"餃子"});
+    EXPECT_EQ(cell(1, 2), "350");
 }
 
 } // namespace

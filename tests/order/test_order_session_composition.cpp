@@ -40,6 +40,15 @@ order::MenuBoard board(int category)
     return b;
 }
 
+// The menu as stored: the same boards, which 決定 checks its items against.
+QVector<menus::MenuSlot> storedMenu(int category)
+{
+    QVector<menus::MenuSlot> stored;
+    for (const order::BoardItem& item : board(category).items)
+        stored.append({QString(), item.name, item.colour, item.price});
+    return stored;
+}
+
 TEST(OrderSessionComposition, EveryLineCarriesTheMenuNumberOfTheBoardItWasChosenOn)
 {
     struct Case {
@@ -61,7 +70,7 @@ TEST(OrderSessionComposition, EveryLineCarriesTheMenuNumberOfTheBoardItWasChosen
         if (c.slot == 2)
             s.chooseItem(c.slot, 500); // priced on the pad
         EXPECT_EQ(s.pendingLine().menuNumber, c.menuNumber);
-        const OrderSession::AddResult added = s.addPending(false);
+        const OrderSession::AddResult added = s.addPending(false, storedMenu);
         ASSERT_EQ(added.outcome, Outcome::Added);
         EXPECT_EQ(s.lines().at(added.row).menuNumber, c.menuNumber);
 
@@ -72,7 +81,7 @@ TEST(OrderSessionComposition, EveryLineCarriesTheMenuNumberOfTheBoardItWasChosen
         s.chooseItem(c.slot, std::nullopt);
         if (c.slot == 2)
             s.chooseItem(c.slot, 600);
-        ASSERT_EQ(s.addPending(false).outcome, Outcome::Replaced);
+        ASSERT_EQ(s.addPending(false, storedMenu).outcome, Outcome::Replaced);
         EXPECT_EQ(s.lines().at(added.row).menuNumber, c.menuNumber);
     }
 }
@@ -86,11 +95,11 @@ TEST(OrderSessionComposition, AnOpenPriceIsAskedOnThePadAndTakenFromIt)
     EXPECT_EQ(s.chooseItem(2, std::nullopt), OrderSession::ItemChoice::AsksPrice);
     EXPECT_EQ(s.pendingLine().name(), "その他");
     EXPECT_EQ(s.lastSlot(), 2);
-    EXPECT_EQ(s.addPending(false).outcome, Outcome::AsksPrice); // 決定 before the price
+    EXPECT_EQ(s.addPending(false, storedMenu).outcome, Outcome::AsksPrice); // 決定 before the price
     EXPECT_TRUE(s.lines().isEmpty());
     EXPECT_EQ(s.chooseItem(s.lastSlot(), 1200), OrderSession::ItemChoice::Chosen);
     EXPECT_EQ(s.pendingLine().unitPrice, 1200);
-    ASSERT_EQ(s.addPending(true).outcome, Outcome::Added);
+    ASSERT_EQ(s.addPending(true, storedMenu).outcome, Outcome::Added);
     EXPECT_EQ(s.lines().at(1).unitPrice, 1200);
     EXPECT_EQ(s.lines().amount(), 1200);
 
@@ -107,7 +116,7 @@ TEST(OrderSessionComposition, ANoodleDishTakesKindModifiersAndToppingsFromTheBoa
     s.start(1);
     s.showBoard(board(Toppings));
     s.chooseItem(0, std::nullopt);
-    EXPECT_EQ(s.addPending(false).outcome, Outcome::NoMainItem); // toppings without a dish
+    EXPECT_EQ(s.addPending(false, storedMenu).outcome, Outcome::NoMainItem); // toppings without a dish
     s.clearPending(); // クリア
 
     s.setModifiers({"太麺", "細麺", "ちぢれ麺", "ネギ抜き"});
@@ -123,7 +132,7 @@ TEST(OrderSessionComposition, ANoodleDishTakesKindModifiersAndToppingsFromTheBoa
     s.chooseItem(0, std::nullopt); // 味玉 taken off again
     EXPECT_EQ(s.pendingLine().name(), "味噌ラーメン>細麺/ネギ抜き*チャーシュー");
     EXPECT_EQ(s.pendingLine().unitPrice, 850 + 200);
-    const OrderSession::AddResult added = s.addPending(false);
+    const OrderSession::AddResult added = s.addPending(false, storedMenu);
     ASSERT_EQ(added.outcome, Outcome::Added);
     const order::OrderLine& l = s.lines().at(added.row);
     EXPECT_EQ(l.dish, "味噌ラーメン");
@@ -140,7 +149,7 @@ TEST(OrderSessionComposition, ANoodleDishTakesKindModifiersAndToppingsFromTheBoa
     s.showBoard(board(Sides));
     EXPECT_FALSE(s.modifiersEnabled());
     EXPECT_TRUE(s.pendingLine().name().isEmpty());
-    EXPECT_EQ(s.addPending(false).outcome, Outcome::NothingPending);
+    EXPECT_EQ(s.addPending(false, storedMenu).outcome, Outcome::NothingPending);
 }
 
 TEST(OrderSessionComposition, AReeditRewritesItsLineWhereverDeletionsMoveIt)
@@ -150,7 +159,7 @@ TEST(OrderSessionComposition, AReeditRewritesItsLineWhereverDeletionsMoveIt)
     s.showBoard(board(Sides));
     for (int slot : {0, 1, 0}) { // 餃子, ライス, 餃子
         s.chooseItem(slot, std::nullopt);
-        s.addPending(false);
+        s.addPending(false, storedMenu);
     }
     s.incrementLine(2);
     ASSERT_TRUE(s.reeditLine(2));
@@ -158,7 +167,7 @@ TEST(OrderSessionComposition, AReeditRewritesItsLineWhereverDeletionsMoveIt)
     EXPECT_EQ(s.editRow(), 2);
     s.removeLine(1); // the line under re-edit moves up
     EXPECT_EQ(s.editRow(), 1);
-    const OrderSession::AddResult rewritten = s.addPending(false);
+    const OrderSession::AddResult rewritten = s.addPending(false, storedMenu);
     EXPECT_EQ(rewritten.outcome, Outcome::Replaced);
     EXPECT_EQ(rewritten.row, 1);
     EXPECT_EQ(s.lines().at(1).quantity, 1); // back to one
@@ -168,7 +177,7 @@ TEST(OrderSessionComposition, AReeditRewritesItsLineWhereverDeletionsMoveIt)
     ASSERT_TRUE(s.reeditLine(2));
     s.removeLine(2);
     EXPECT_EQ(s.editRow(), 0);
-    EXPECT_EQ(s.addPending(false).outcome, Outcome::Added);
+    EXPECT_EQ(s.addPending(false, storedMenu).outcome, Outcome::Added);
     EXPECT_EQ(s.lines().size(), 2);
 
     // The point discount is no menu line; a stored order is not re-edited.
@@ -218,13 +227,16 @@ TEST(OrderSessionComposition, ACategoryShowsItsSlotsOnlyWithANameAndANumberKind)
     EXPECT_EQ(s.category(5), order::MenuCategory{});
     for (int refused : {1, 2, 5}) {
         bool read = false;
-        EXPECT_FALSE(s.showCategory(refused, [&] {
+        EXPECT_FALSE(s.showCategory(refused, [&](int) {
             read = true;
             return QVector<menus::MenuSlot>{};
-        })) << refused;
+        }).shown) << refused;
         EXPECT_FALSE(read) << refused;
     }
-    ASSERT_TRUE(s.showCategory(3, [] { return QVector<menus::MenuSlot>{{"1", "餃子", "", "350"}}; }));
+    ASSERT_TRUE(s.showCategory(3, [](int c) {
+        EXPECT_EQ(c, 3);
+        return QVector<menus::MenuSlot>{{"1", "餃子", "", "350"}};
+    }).shown);
     EXPECT_EQ(s.board().category, 3);
     EXPECT_EQ(s.board().kind, 0);
     EXPECT_EQ(s.board().item(0), (order::BoardItem{"餃子", "350", ""}));
@@ -262,7 +274,7 @@ TEST(OrderSessionComposition, ALineThatTakesTheTotalBelowZeroIsRefused)
         s.showBoard(board(Sides));
         for (int p : c.before) {
             priceOpenItem(s, p);
-            ASSERT_EQ(s.addPending(true).outcome, Outcome::Added);
+            ASSERT_EQ(s.addPending(true, storedMenu).outcome, Outcome::Added);
         }
         if (c.price > 0) { // an order left below 0 by a line added behind the rule
             order::OrderLine minus;
@@ -273,7 +285,7 @@ TEST(OrderSessionComposition, ALineThatTakesTheTotalBelowZeroIsRefused)
         const qint64 amount = s.lines().amount();
         const int size = s.lines().size();
         priceOpenItem(s, c.price);
-        EXPECT_EQ(s.addPending(true).outcome, c.outcome);
+        EXPECT_EQ(s.addPending(true, storedMenu).outcome, c.outcome);
         if (c.outcome == Outcome::BelowZero) {
             EXPECT_EQ(s.lines().amount(), amount);
             EXPECT_EQ(s.lines().size(), size);
@@ -287,14 +299,14 @@ TEST(OrderSessionComposition, ALineThatTakesTheTotalBelowZeroIsRefused)
     s.showBoard(board(Sides));
     for (int p : {300, 100}) {
         priceOpenItem(s, p);
-        s.addPending(true);
+        s.addPending(true, storedMenu);
     }
     ASSERT_TRUE(s.reeditLine(2));
     priceOpenItem(s, -400);
-    EXPECT_EQ(s.addPending(true).outcome, Outcome::BelowZero);
+    EXPECT_EQ(s.addPending(true, storedMenu).outcome, Outcome::BelowZero);
     EXPECT_EQ(s.lines().amount(), 400);
     priceOpenItem(s, -300);
-    EXPECT_EQ(s.addPending(true).outcome, Outcome::Replaced);
+    EXPECT_EQ(s.addPending(true, storedMenu).outcome, Outcome::Replaced);
     EXPECT_EQ(s.lines().amount(), 0);
 
     // Used points shrink before the return: only the items count.
@@ -303,11 +315,11 @@ TEST(OrderSessionComposition, ALineThatTakesTheTotalBelowZeroIsRefused)
     p.changeCustomer({.number = 1, .balance = 1000});
     p.showBoard(board(Sides));
     p.chooseItem(0, std::nullopt); // 餃子 350
-    p.addPending(false);
+    p.addPending(false, storedMenu);
     ASSERT_EQ(p.usePoints(300 * points::kScale), OrderSession::PointsUse::Used);
     p.addPointDiscount();
     priceOpenItem(p, -200);
-    EXPECT_EQ(p.addPending(true).outcome, Outcome::Added);
+    EXPECT_EQ(p.addPending(true, storedMenu).outcome, Outcome::Added);
     EXPECT_EQ(p.lines().amount(), 0);
 }
 
@@ -321,7 +333,7 @@ void startWithThreeLines(OrderSession& s)
     s.showBoard(board(Sides));
     for (int slot : {0, 1, 0}) {
         s.chooseItem(slot, std::nullopt);
-        s.addPending(false);
+        s.addPending(false, storedMenu);
     }
 }
 
@@ -409,7 +421,7 @@ void startWithDiscount(OrderSession& s)
     s.changeCustomer({.number = 1, .balance = 100});
     s.showBoard(board(Sides));
     s.chooseItem(0, std::nullopt);
-    s.addPending(false);
+    s.addPending(false, storedMenu);
     ASSERT_EQ(s.usePoints(50 * points::kScale), OrderSession::PointsUse::Used);
     s.addPointDiscount();
 }
@@ -432,14 +444,14 @@ TEST(OrderSessionComposition, OnlyALineTakenBackHoldsTheCommit)
         {"a plain category", 3, true, [](OrderSession& s) { s.showBoard(board(Sides)); }, 500 - 50},
         {"the point discount", 2, false, [](OrderSession&) {}, 500 - 50},
         {"below the lines", 5, false, [](OrderSession&) {}, 500 - 50},
-        {"written again", 3, true, [](OrderSession& s) { s.addPending(false); }, 500 - 50},
+        {"written again", 3, true, [](OrderSession& s) { s.addPending(false, storedMenu); }, 500 - 50},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         OrderSession s;
         ASSERT_NO_FATAL_FAILURE(startWithDiscount(s));
         s.chooseItem(1, std::nullopt); // ライス
-        s.addPending(false);
+        s.addPending(false, storedMenu);
         ASSERT_TRUE(s.readyToCommit());
 
         EXPECT_EQ(s.reeditRow(c.row) == OrderSession::Reedit::Reediting, c.takesBack);
@@ -467,12 +479,12 @@ TEST(OrderSessionComposition, AReeditFollowsItsLineWhenTheDiscountGoes)
     OrderSession s;
     ASSERT_NO_FATAL_FAILURE(startWithDiscount(s));
     s.chooseItem(1, std::nullopt); // ライス, line 3
-    s.addPending(false);
+    s.addPending(false, storedMenu);
     ASSERT_EQ(s.reeditRow(3), OrderSession::Reedit::Reediting);
     s.changeCustomer({.number = 2, .balance = 0});
     EXPECT_EQ(s.editRow(), 2);
     s.chooseItem(0, std::nullopt); // ライス becomes 餃子
-    const OrderSession::AddResult rewritten = s.addPending(false);
+    const OrderSession::AddResult rewritten = s.addPending(false, storedMenu);
     EXPECT_EQ(rewritten.outcome, Outcome::Replaced);
     EXPECT_EQ(rewritten.row, 2);
     ASSERT_EQ(s.lines().size(), 2);

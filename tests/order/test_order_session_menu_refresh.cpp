@@ -9,6 +9,7 @@
 #include <QMap>
 #include <gtest/gtest.h>
 #include <functional>
+#include <vector>
 #include <stdexcept>
 
 namespace {
@@ -46,7 +47,7 @@ struct Menu {
 void press(OrderSession& s, Menu& menu, int c)
 {
     s.setCategories({{"ラーメン", 1}, {"つけ麺", 1}, {"トッピング", 2}, {"サイド", 0}, {"ドリンク", 0}});
-    ASSERT_TRUE(s.showCategory(c, [&menu, c] { return menu.stored.value(c); }));
+    ASSERT_TRUE(s.showCategory(c, [&menu](int read) { return menu.stored.value(read); }).shown);
 }
 
 // The choices of the cases: side k; dish k of the ramen with the toppings
@@ -83,17 +84,30 @@ Save saved(int c, int k, const QString& name, const QString& price)
 {
     return [=](Menu& m) { m.set(c, k, name, price); };
 }
-
-TEST(OrderSessionMenuRefresh, AChoiceTheMenuNoLongerOffersAsChosenGoesAndIsGiven)
+// The item of slot k of category c saved into slot toK of category toC
+// instead (over what it held), its own slot emptied.
+Save moved(int c, int k, int toC, int toK)
 {
-    struct Case {
-        const char* what;
-        Choice choose; // the board left shown is the last pressed
-        Save save;
-        QVector<MenuItemChange> changes;
-        QString pendingAfter; // the pending line's name after the save
-        int priceAfter;
-    } cases[] = {
+    return [=](Menu& m) {
+        const menus::MenuSlot item = m.stored[c][k];
+        m.set(toC, toK, item.name, item.price);
+        m.set(c, k, "", "0");
+    };
+}
+
+struct MenuCase {
+    const char* what;
+    Choice choose; // the board left shown is the last pressed
+    Save save;
+    QVector<MenuItemChange> changes;
+    QString pendingAfter; // the pending line's name after the save
+    int priceAfter;
+};
+
+// One rule for every door that checks a choice on the menu saved since.
+std::vector<MenuCase> menuCases()
+{
+    return {
         {"a side dish repriced", side(0), saved(Sides, 0, "餃子", "400"), {{"餃子", 350, 400}}, "", 0},
         {"a side dish deleted", side(0), saved(Sides, 0, "", "0"), {{"餃子", 350, std::nullopt}}, "", 0},
         {"a side dish's slot given to another item", side(0), saved(Sides, 0, "焼売", "350"),
@@ -111,32 +125,141 @@ TEST(OrderSessionMenuRefresh, AChoiceTheMenuNoLongerOffersAsChosenGoesAndIsGiven
          "その他", 0},
         {"an open price pending on the pad, its item given a price", openPriceSide(),
          saved(Sides, 2, "その他", "500"), {{"その他", 0, 500}}, "", 0},
+        {"a side dish moved to another slot", side(0), moved(Sides, 0, Sides, 1), {{"餃子", 350, 350, true}}, "", 0},
+        {"a dish moved to another category", ramen(1, {0}), moved(Ramen, 1, Sides, 0),
+         {{"味噌ラーメン", 850, 850, true}}, "", 0},
+        {"a topping moved and repriced", ramen(0, {1}), [](Menu& m) {
+             moved(Toppings, 1, Toppings, 0)(m);
+             m.set(Toppings, 0, "チャーシュー", "250");
+         },
+         {{"チャーシュー", 200, 250, true}}, "", 0},
     };
-    for (const Case& c : cases) {
+}
+
+// A line added first, then the choice, then the save: the line keeps its
+// item's name and price whatever the save did.
+void chooseThenSave(OrderSession& s, Menu& menu, const MenuCase& c)
+{
+    s.start(1);
+    press(s, menu, Sides);
+    s.chooseItem(3, std::nullopt);
+    ASSERT_EQ(s.addPending(false, menu.reader()).outcome, OrderSession::AddOutcome::Added);
+    c.choose(s, menu);
+    menu.set(Sides, 3, "杏仁豆腐", "300"); // the added line's item is repriced as well
+    c.save(menu);
+}
+
+// Each case on a session of its own, its choice made and the menu saved.
+void forEachCase(const std::function<void(const MenuCase&, OrderSession&, Menu&)>& check)
+{
+    for (const MenuCase& c : menuCases()) {
         SCOPED_TRACE(c.what);
         Menu menu;
         OrderSession s;
-        s.start(1);
-        // A line added before the save keeps its name and price.
-        press(s, menu, Sides);
-        s.chooseItem(3, std::nullopt);
-        ASSERT_EQ(s.addPending(false).outcome, OrderSession::AddOutcome::Added);
-        c.choose(s, menu);
+        chooseThenSave(s, menu, c);
+        check(c, s, menu);
+    }
+}
+
+void expectAddedLineKept(const OrderSession& s)
+{
+    ASSERT_GE(s.lines().size(), 1);
+    EXPECT_EQ(s.lines().at(1).name, "杏仁豆腐");
+    EXPECT_EQ(s.lines().at(1).unitPrice, 250);
+}
+
+void expectBoardShows(const OrderSession& s, Menu& menu, int category)
+{
+    for (int k = 0; k < menu.stored[category].size(); ++k)
+        EXPECT_EQ(s.board().item(k), (order::BoardItem{menu.stored[category][k].name, menu.stored[category][k].price, ""}));
+}
+
+TEST(OrderSessionMenuRefresh, AChoiceTheMenuNoLongerOffersAsChosenGoesAndIsGiven)
+{
+    forEachCase([](const MenuCase& c, OrderSession& s, Menu& menu) {
         const int shown = s.board().category;
         const int lastSlot = s.lastSlot();
-        menu.set(Sides, 3, "杏仁豆腐", "300"); // the added line's item is repriced as well
-        c.save(menu);
 
         EXPECT_EQ(s.refreshMenu(menu.reader()), c.changes);
         EXPECT_EQ(s.pendingLine().name(), c.pendingAfter);
         EXPECT_EQ(s.pendingLine().unitPrice, c.priceAfter);
         EXPECT_EQ(s.board().category, shown);
         EXPECT_EQ(s.lastSlot(), lastSlot);
-        for (int k = 0; k < menu.stored[shown].size(); ++k)
-            EXPECT_EQ(s.board().item(k), (order::BoardItem{menu.stored[shown][k].name, menu.stored[shown][k].price, ""}));
+        expectBoardShows(s, menu, shown);
         ASSERT_EQ(s.lines().size(), 1);
-        EXPECT_EQ(s.lines().at(1).name, "杏仁豆腐");
-        EXPECT_EQ(s.lines().at(1).unitPrice, 250);
+        expectAddedLineKept(s);
+    });
+}
+
+// 決定 on a menu saved since the choice (on another counter, unseen until
+// now): the choice goes as a refresh would drop it and nothing is added;
+// otherwise the line is added as pending.
+TEST(OrderSessionMenuRefresh, DecideChecksTheChoiceOnTheMenuAsReadNow)
+{
+    forEachCase([](const MenuCase& c, OrderSession& s, Menu& menu) {
+        const QString pending = s.pendingLine().name();
+        const int price = s.pendingLine().unitPrice;
+        const int shown = s.board().category;
+
+        const OrderSession::AddResult added = s.addPending(true, menu.reader()); // a price pad open for 0
+        EXPECT_EQ(added.changes, c.changes);
+        expectAddedLineKept(s);
+        if (c.changes.isEmpty()) {
+            ASSERT_EQ(added.outcome, OrderSession::AddOutcome::Added);
+            EXPECT_EQ(s.lines().at(added.row).name, pending);
+            EXPECT_EQ(s.lines().at(added.row).unitPrice, price);
+            return;
+        }
+        EXPECT_EQ(added.outcome, OrderSession::AddOutcome::MenuChanged);
+        EXPECT_EQ(s.lines().size(), 1);
+        EXPECT_EQ(s.pendingLine().name(), "");
+        EXPECT_EQ(s.pendingLine().unitPrice, 0);
+        // The board shows the menu as read: the item is chosen again as
+        // it is offered now.
+        expectBoardShows(s, menu, shown);
+    });
+}
+
+// A category pressed checks what the press keeps of the choice (a dish
+// under its toppings, the toppings) on the menu as read now; what a press
+// drops in any case (a plain item) goes untold.
+TEST(OrderSessionMenuRefresh, ACategoryPressedChecksTheChoiceItKeeps)
+{
+    const struct {
+        const char* what;
+        Choice choose;
+        Save save;
+        int pressed;
+        QVector<MenuItemChange> changes;
+        QString pendingAfter;
+    } cases[] = {
+        {"the dish repriced, the toppings pressed", ramen(1, {}), saved(Ramen, 1, "味噌ラーメン", "900"), Toppings,
+         {{"味噌ラーメン", 850, 900}}, ""},
+        {"a topping repriced, the toppings pressed again", ramen(0, {1}), saved(Toppings, 1, "チャーシュー", "250"),
+         Toppings, {{"チャーシュー", 200, 250}}, ""},
+        {"the dish deleted, its category pressed again", ramen(1, {0}), saved(Ramen, 1, "", "0"), Ramen,
+         {{"味噌ラーメン", 850, std::nullopt}}, ""},
+        {"another category's item repriced", ramen(0, {0}), saved(Sides, 0, "餃子", "400"), Toppings, {},
+         "醤油ラーメン*味玉"},
+        {"a side repriced, a noodle category pressed", side(0), saved(Sides, 0, "餃子", "400"), Ramen, {}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Menu menu;
+        OrderSession s;
+        s.start(1);
+        c.choose(s, menu);
+        c.save(menu);
+
+        const OrderSession::CategoryShown shown = s.showCategory(c.pressed, menu.reader());
+        EXPECT_TRUE(shown.shown);
+        EXPECT_EQ(shown.choiceDropped, c.changes);
+        EXPECT_EQ(s.pendingLine().name(), c.pendingAfter);
+        EXPECT_EQ(s.board().category, c.pressed);
+        expectBoardShows(s, menu, c.pressed);
+        // Nothing dropped is added by the next 決定.
+        if (!c.changes.isEmpty())
+            EXPECT_NE(s.addPending(true, menu.reader()).outcome, OrderSession::AddOutcome::Added);
     }
 }
 
@@ -150,10 +273,36 @@ TEST(OrderSessionMenuRefresh, TheOpenPricePadStillPricesItsItemAfterAnotherSlotC
     EXPECT_TRUE(s.refreshMenu(menu.reader()).isEmpty());
 
     s.chooseItem(s.lastSlot(), 480); // the price typed on the pad
-    ASSERT_EQ(s.addPending(false).outcome, OrderSession::AddOutcome::Added);
+    ASSERT_EQ(s.addPending(false, menu.reader()).outcome, OrderSession::AddOutcome::Added);
     EXPECT_EQ(s.lines().at(1).name, "その他");
     EXPECT_EQ(s.lines().at(1).unitPrice, 480);
     EXPECT_EQ(s.lines().at(1).menuNumber, 77);
+}
+
+// The price typed on the pad goes to the item the pad was opened for, never
+// to another item pressed meanwhile.
+TEST(OrderSessionMenuRefresh, ThePricePadPricesOnlyTheItemItWasOpenedFor)
+{
+    Menu menu;
+    OrderSession s;
+    s.start(1);
+    openPriceSide()(s, menu);
+    const std::optional<order::ChosenItem> asked = s.itemToPrice();
+    ASSERT_EQ(asked, (order::ChosenItem{77, "その他", 0}));
+    s.chooseItem(1, std::nullopt); // ライス, pressed while the pad is open
+    EXPECT_FALSE(s.priceItem(*asked, 480));
+    EXPECT_EQ(s.pendingLine().name(), "ライス");
+    EXPECT_EQ(s.pendingLine().unitPrice, 150);
+
+    openPriceSide()(s, menu);
+    s.chooseItem(1, std::nullopt);
+    s.chooseItem(2, std::nullopt); // the pad's item chosen again, asked again
+    ASSERT_TRUE(s.priceItem(*s.itemToPrice(), 480));
+    const OrderSession::AddResult added = s.addPending(false, menu.reader());
+    ASSERT_EQ(added.outcome, OrderSession::AddOutcome::Added);
+    EXPECT_EQ(s.lines().at(added.row).name, "その他");
+    EXPECT_EQ(s.lines().at(added.row).unitPrice, 480);
+    EXPECT_EQ(s.lines().at(added.row).menuNumber, 77);
 }
 
 TEST(OrderSessionMenuRefresh, ALineTakenBackForReeditKeepsWhatWasAdded)
@@ -162,7 +311,7 @@ TEST(OrderSessionMenuRefresh, ALineTakenBackForReeditKeepsWhatWasAdded)
     OrderSession s;
     s.start(1);
     side(0)(s, menu);
-    ASSERT_EQ(s.addPending(false).outcome, OrderSession::AddOutcome::Added);
+    ASSERT_EQ(s.addPending(false, menu.reader()).outcome, OrderSession::AddOutcome::Added);
     ASSERT_TRUE(s.reeditLine(1));
     menu.set(Sides, 0, "餃子", "400");
 
