@@ -1204,7 +1204,7 @@ private:
     void chooseHere(int slot, std::optional<int> price)
     {
         order::OrderDesk& d = m_a->desk;
-        d.showCategory(kSides, [] { return menus::ReadMenuSlots(SystemFile(), kSides); });
+        d.showCategory(kSides, [](int c) { return menus::ReadMenuSlots(SystemFile(), c); });
         m_menuKnown = menus::ReadMenuSlots(SystemFile(), kSides);
         const order::BoardItem item = d.session().board().item(slot);
         m_seen = price ? Seen{Trim(item.name), *price, std::nullopt}
