@@ -1259,8 +1259,14 @@ private:
     void decideHere(bool padOpen)
     {
         followLinesOf();
+        // 決定 checks the choice on the menu as it reads it now.
+        const QVector<menus::MenuSlot> read = menus::ReadMenuSlots(SystemFile(), kSides);
         const order::OrderSession::AddResult r = m_a->desk.addPendingLine(padOpen);
         using Outcome = order::OrderSession::AddOutcome;
+        // A choice the menu no longer offers went, and the board shows the
+        // menu read.
+        if (r.outcome == Outcome::MenuChanged && m_a->desk.session().board().category == kSides)
+            m_menuKnown = read;
         if (r.outcome != Outcome::Added && r.outcome != Outcome::Replaced)
             return;
         const order::OrderLines& lines = m_a->desk.session().lines();
@@ -1280,7 +1286,7 @@ private:
         if (!m_seen->menuNumber)
             return;
         const int slot = *m_seen->menuNumber % order::MenuBoard::kSlots;
-        const menus::MenuSlot now = slot < m_menuKnown.size() ? m_menuKnown[slot] : menus::MenuSlot{};
+        const menus::MenuSlot now = slot < read.size() ? read[slot] : menus::MenuSlot{};
         if (Trim(now.name) != m_seen->name || now.price.toLongLong() != m_seen->price)
             m_priceWrong = Failure{0, "menu change", QString("決定 added %1 at %2 yen, chosen before a menu save; slot %3 offers %4 at %5 yen now, and the choice stayed")
                                                          .arg(line.name).arg(line.unitPrice).arg(slot)
