@@ -155,6 +155,7 @@ void FrmACCT::LoadStaffButtons()
         b->setText(QString());
         b->hide();
     }
+    mOffered.fill(QString());
     const QVector<staff::RosterEntry>& cache = staff::Roster();
     for (int i = 0; i < 15; ++i) {
         // A cache shorter than the fifteen staff slots leaves the rest empty.
@@ -162,6 +163,7 @@ void FrmACCT::LoadStaffButtons()
             break;
         const QString name = cache[i].name;
         if (!name.isEmpty()) {
+            mOffered[i] = name;
             Command1[i]->setText(name);
             Command1[i]->show();
         }
@@ -170,7 +172,8 @@ void FrmACCT::LoadStaffButtons()
 
 void FrmACCT::Command1_Click(int index)
 {
-    const QString caption = Command1[index]->text();
+    // The name the button offers, as the list gave it.
+    const QString caption = mOffered[index];
     // Nothing is stored under a name taken off the list meanwhile: the
     // dialog shows the list as it is now and waits for another choice.
     if (!StillListed(caption))

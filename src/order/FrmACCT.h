@@ -86,6 +86,8 @@ private:
     QString mStaffChoice;
     // The request it was opened for that has had no answer yet.
     order::StaffDialogWait mWait = order::StaffDialogWait::None;
+    // The staff name each button offers (empty: the button is hidden).
+    std::array<QString, 15> mOffered{};
 private:
     qint64 mDeliveryRowId = 0;
 };
