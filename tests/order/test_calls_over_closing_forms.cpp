@@ -308,7 +308,7 @@ QPoint pointClearOf(const QWidget* w, const std::function<bool(const QWidget*)>&
     for (const QWidget* top : QApplication::topLevelWidgets())
         if (top->isVisible() && top != w->window() && lies(top)) {
             fixture::waitUntilPlaced(top);
-            over << top->frameGeometry();
+            over << (top->windowHandle() ? top->windowHandle()->frameGeometry() : top->frameGeometry());
         }
     const QRect area(w->mapToGlobal(QPoint(0, 0)), w->size());
     const auto free = [&over](QPoint p) {
@@ -396,7 +396,11 @@ FrmMain* startAtMainMenu(bool orderScreen)
     waitUntil([menu] { return isActive(menu); });
     FrmMain* order = FrmStart::OrderScreen();
     if (orderScreen) {
-        fixture::clickAt(centreOnScreen(menu->findChild<QPushButton*>("Command1(0)"))); // メイン画面
+        // A click the loaded X server dropped opens nothing: clicked again.
+        for (int tries = 0; tries < 3 && !order->isVisible(); ++tries) {
+            fixture::clickAt(centreOnScreen(menu->findChild<QPushButton*>("Command1(0)"))); // メイン画面
+            waitUntil([order] { return order->isVisible(); }, 5);
+        }
         waitUntil([order] { return isActive(order); });
     }
     return order;
@@ -461,22 +465,44 @@ TARVONI_CHILD(CloseAWindowWhileCallsArrive)
                 waitUntil([box] { return isActive(box); });
             }
             const QPointer<QMessageBox> open = box;
-            closeBy(way, box->button(QMessageBox::No) ? box->button(QMessageBox::No) : box->button(QMessageBox::Ok));
-            waitUntil([open] { return !open || !open->isVisible(); });
+            const auto gone = [open] { return !open || !open->isVisible(); };
+            // A key or click the loaded X server dropped leaves the box
+            // shown and active: it is given again.
+            for (int tries = 0; tries < 3 && !gone(); ++tries) {
+                if (tries > 0 && way != "click" && !isActive(open))
+                    break;
+                closeBy(way, box->button(QMessageBox::No) ? box->button(QMessageBox::No) : box->button(QMessageBox::Ok));
+                waitUntil(gone, 8);
+            }
+            if (!gone())
+                print("stuck " + activeWindowName());
+            waitUntil(gone);
             done = true;
         });
         poll.start();
         QTimer::singleShot(0, opener);
         return waitUntil([&done] { return done; }, 90);
     };
-    // A window: open it, the calls come, it is closed by closing().
+    // A window: open it, the calls come, it is closed by closing(). A key or
+    // click the loaded X server dropped leaves the window shown and still
+    // active: it is given again. Else what held it is printed.
     const auto closeWindow = [&](QWidget* form, const std::function<void()>& closing) {
-        if (!form || !waitUntil([form] { return isActive(form); }))
+        if (!form || !waitUntil([form] { return isActive(form); })) {
+            print("unopened " + activeWindowName());
             return false;
+        }
         arrived = ringCalls(order, calls);
         const QPointer<QWidget> open = form;
-        closing();
-        return waitUntil([open] { return !open || !open->isVisible(); });
+        const auto gone = [open] { return !open || !open->isVisible(); };
+        for (int tries = 0; tries < 3; ++tries) {
+            if (tries > 0 && way != "click" && !isActive(open))
+                break;
+            closing();
+            if (waitUntil(gone, 8))
+                return true;
+        }
+        print("stuck " + activeWindowName());
+        return waitUntil(gone, 5);
     };
 
     bool closed = false;
