@@ -380,11 +380,10 @@ void placeAsShown(QWidget* w)
             handle->setProperty(kRaiseWhenExposed, true);
         }
         // Touched and answered, it gives the keyboard back to the window
-        // staff were in as it came.
-        QWidget* active = QApplication::activeWindow();
-        openedOver().insert(w, active && active != w && !active->property(kArrivingMark).toBool()
-                                   ? active
-                                   : lastWorkedIn(w));
+        // staff worked in last as it goes (see keyboardBackToOwner), not to
+        // the one the system named active as it came: the system hears of
+        // an activation late while the program is busy, and staff may have
+        // gone on to another window since.
     } else if (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog) {
         // A window opened after the box takes the keyboard as it comes.
         clearOwed();
@@ -458,9 +457,14 @@ void keyboardBackToOwner(QWidget* w)
     owed.owed = true;
     owed.gone = w;
     // The window it was opened over first: a box the order screen owns,
-    // raised over a form of its, gives the keyboard back to the form.
-    if (QPointer<QWidget> over = openedOver().value(w))
+    // raised over a form of its, gives the keyboard back to the form. An
+    // arriving window goes back to where staff worked last.
+    if (w->property(kArrivingMark).toBool()) {
+        if (QWidget* last = lastWorkedIn(w))
+            owed.to << last;
+    } else if (QPointer<QWidget> over = openedOver().value(w)) {
         owed.to << over;
+    }
     if (owner && !owner->property(kArrivingMark).toBool())
         owed.to << owner;
     keyboardOwed() = owed;

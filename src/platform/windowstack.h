@@ -58,7 +58,7 @@ enum class Role {
     // A message box shown without waiting (msgbox::post: the print system's
     // notices, a failure reported from a reader): comes and takes the
     // keyboard as a call does; answered, the keyboard goes back to the
-    // window staff were in as it came.
+    // window staff worked in last, as a call's does.
     PostedNotice,
     // A notice staff never type in (the busy notice): it opens above the
     // calls as a dialog does and never takes the keyboard, so the window

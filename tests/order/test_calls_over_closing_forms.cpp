@@ -804,7 +804,9 @@ TARVONI_CHILD(CallsOverAFormThatFinishesTheOrder)
 
 // Staff type in the registration opened from the order screen when a
 // notice is posted without waiting (as the print system's answer posts
-// one). Prints "top 1" once the notice lies on top of every window (0 after
+// one); with TARVONI_POSTED=first the notice comes as the registration
+// opens, before the window manager has told the program that the
+// registration is active. Prints "top 1" once the notice lies on top of every window (0 after
 // 10 s), "typed <the name box>" and "active <active window>" once more keys
 // were typed; then the notice is answered the way TARVONI_WAY names:
 // "click" (its OK clicked), or "return" / "escape" (a key, once a touch on
@@ -814,17 +816,25 @@ TARVONI_CHILD(CallsOverAFormThatFinishesTheOrder)
 TARVONI_CHILD(ANoticePostedWhileStaffType)
 {
     const QString way = qEnvironmentVariable("TARVONI_WAY");
+    const bool postedFirst = qEnvironmentVariable("TARVONI_POSTED") == "first";
     FrmMain* order = startAtMainMenu(true);
+    QMessageBox* notice = nullptr;
+    const auto post = [&notice] {
+        msgbox::post("プリンターの応答を待っています。", msgbox::Style::Exclamation);
+        return waitUntil([&notice] { return (notice = postedNotice()) != nullptr; }, 10);
+    };
+    if (postedFirst && !waitUntil([order] { return QApplication::activeWindow() == order; }))
+        return 4;
     auto* registration = static_cast<FrmURec*>(ordertest::openingNamed("registration")->open(order));
+    if (postedFirst && (QApplication::activeWindow() != order || !post()))
+        return 4;
     if (!registration || !waitUntil([registration] { return isActive(registration); }))
         return 2;
     registration->Text17->setFocus();
     fixture::typeKeys("ab");
     if (!waitUntil([registration] { return registration->Text17->text() == "ab"; }))
         return 3;
-    msgbox::post("プリンターの応答を待っています。", msgbox::Style::Exclamation);
-    QMessageBox* notice = nullptr;
-    if (!waitUntil([&notice] { return (notice = postedNotice()) != nullptr; }, 10))
+    if (!postedFirst && !post())
         return 4;
     print(QString("top %1").arg(waitUntil([notice] { return onTop(notice); }, 10) ? 1 : 0));
     fixture::typeKeys("cd");
@@ -1074,24 +1084,30 @@ class NoticePostedWhileStaffTypeTest : public fixture::WindowManagerTest,
 
 // A notice posted without waiting comes on top as a call does, and the keys
 // staff type go on landing where they type; touched, it takes the keyboard
-// for its answer, and answered, it gives the keyboard back to the window it
-// was shown over.
+// for its answer, and answered, it gives the keyboard back to the window
+// staff worked in last.
 TEST_P(NoticePostedWhileStaffTypeTest, ComesOnTopAndLeavesTheKeyboardUntilTouched)
 {
-    const QString out = runOnDisplay("ANoticePostedWhileStaffType", {QString("TARVONI_WAY=") + GetParam()});
+    const QString param = GetParam();
+    const QString out = runOnDisplay("ANoticePostedWhileStaffType",
+                                     {"TARVONI_WAY=" + param.section('_', 0, 0), "TARVONI_POSTED=" + param.section('_', 1)});
     ASSERT_FALSE(out.isEmpty());
     SCOPED_TRACE(out.toStdString());
     std::map<QString, QString> words = readWords(out);
     EXPECT_EQ(words["top"].toStdString(), "1");
     EXPECT_EQ(words["typed"].toStdString(), "abcd");
     EXPECT_EQ(words["active"].toStdString(), "FrmURec");
-    if (std::string(GetParam()) != "click")
+    if (!param.startsWith("click"))
         EXPECT_EQ(words["touched"].toStdString(), "1");
     EXPECT_EQ(words["back"].toStdString(), "FrmURec");
     EXPECT_EQ(words["then"].toStdString(), "abcde");
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, NoticePostedWhileStaffTypeTest, ::testing::Values("click", "return", "escape"),
+// "_first": the notice came as the registration opened; staff go on in the
+// registration, where they worked last, not in the order screen the system
+// still named active as the notice came.
+INSTANTIATE_TEST_SUITE_P(Answers, NoticePostedWhileStaffTypeTest,
+                         ::testing::Values("click", "return", "escape", "click_first", "return_first"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 struct Finishing {
