@@ -548,15 +548,22 @@ QString FrmURec::snapshot() const
     return parts.join(",");
 }
 
+// A name of blanks only is refused as an empty one, for a new customer and
+// for one edited: the call window would show such a customer as not
+// registered, and the calls from them would be logged without a name.
+bool FrmURec::NameGiven()
+{
+    if (!Trim(Text17->text()).isEmpty())
+        return true;
+    msgbox::show("名前を入力して下さい。", Style::Exclamation, msgbox::kInputError, this);
+    Text17->setFocus();
+    return false;
+}
+
 bool FrmURec::AddCustomer()
 {
-    // A name of blanks only is refused as an empty one: the call window
-    // would show such a customer as not registered.
-    if (Trim(Text17->text()).isEmpty()) {
-        msgbox::show("名前を入力して下さい。", Style::Exclamation, msgbox::kInputError, this);
-        Text17->setFocus();
+    if (!NameGiven())
         return false;
-    }
     mKeyTable = "CUSTOMER";
     mKeyField = "CUSID";
     mKeyFile = kSystemFile;
@@ -612,6 +619,8 @@ bool FrmURec::SaveCustomerEdits()
         msgbox::show("編集したい項目を表示させた上で保存作業を行って下さい。", Style::Critical, msgbox::kOperationError, this);
         return false;
     }
+    if (!NameGiven())
+        return false;
     using customers::SaveOutcome;
     const QString file = DataFile(kSystemFile);
     SaveOutcome outcome = SaveOutcome::Missing;

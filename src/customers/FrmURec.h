@@ -109,6 +109,7 @@ public:
     void FillCustomerCombos();
     // True when the customer was stored.
     bool AddCustomer();
+    bool NameGiven();
     bool SaveCustomerEdits();
     // Refuses, with a message naming the box, a telephone or postal code
     // that holds more than digits and separators and a referrer number that

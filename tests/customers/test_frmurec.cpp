@@ -624,6 +624,28 @@ TEST_F(FrmURecTest, RegisteringTheCallerOfAStoredOrderGivesTheRowAPhone)
 
 // ---------------------------------------------------------------- the edit path
 
+// A stored customer's name emptied in 詳細 is refused as a new one's is:
+// nothing is saved, and the form keeps what was typed.
+TEST_F(FrmURecTest, AnEditedCustomersNameEmptiedIsRefusedAndNothingIsSaved)
+{
+    FrmURec* r = openEdit(2);
+    ASSERT_EQ(r->Text17->text(), "鈴木　一郎");
+    for (const QString name : {"", "　"}) {
+        SCOPED_TRACE(name.toStdString());
+        msgbox::clearShown();
+        r->Text17->setText(name);
+        r->Text21->setText("303");
+        save(r);
+        ASSERT_EQ(msgbox::shown().size(), 1);
+        EXPECT_EQ(msgbox::shown()[0].text, "名前を入力して下さい。");
+        EXPECT_EQ(msgbox::shown()[0].title, "入力エラー");
+        ASSERT_TRUE(FrmURec::loaded());
+        EXPECT_EQ(r->Text21->text(), "303");
+        EXPECT_EQ(customer(2, "CUSNAM").toString(), "鈴木　一郎");
+        EXPECT_NE(customer(2, "CUSROO").toString(), "303");
+    }
+}
+
 TEST_F(FrmURecTest, EditingTheShownCustomerSavesAndHandsOverWithoutADoor)
 {
     FrmURec* r = openEdit(2);
