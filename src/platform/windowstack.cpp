@@ -33,11 +33,18 @@ constexpr char kArrivedAt[] = "tarvoni.arrivedAt";
 // Set on the native window of any other window as it is shown: its place in
 // the order the windows were shown.
 constexpr char kShownAt[] = "tarvoni.shownAt";
+// Set on an arriving window as staff touch it: how many windows had been
+// shown by then (see shownCount).
+constexpr char kTouchedAt[] = "tarvoni.touchedAt";
 // Set on an owned window that was made a dialog here, for its owner.
 constexpr char kOwnedMark[] = "tarvoni.ownedByItsParent";
 // Set on a form staff press to finish the order (the staff dialog, the
 // screen keyboard, the checkout and its slip entry): no call lies over it.
 constexpr char kAboveCallsMark[] = "tarvoni.aboveCalls";
+// Set on a notice posted without waiting: unanswered, it stays in sight as a
+// call does (kept on top as by its own code), so a press on the window staff
+// type in does not bury it.
+constexpr char kStaysInSightMark[] = "tarvoni.staysInSight";
 
 // The X server's connection, when the program runs on one.
 xcb_connection_t* x11()
@@ -264,6 +271,14 @@ bool blocks(const QWidget* w)
 
 quint64 shownAt(const QWidget* w);
 
+// How many windows (not arriving ones) have been shown: the last one's place
+// in the order they were shown.
+quint64& shownCount()
+{
+    static quint64 shown = 0;
+    return shown;
+}
+
 // A form staff press to finish the order (the staff dialog, the screen
 // keyboard, the checkout and its slip entry), or a window staff opened after one while it
 // shows (a registration opened while the staff dialog waits): staff see it
@@ -368,6 +383,11 @@ void placeAsShown(QWidget* w)
     if (!w->isWindow())
         return;
     keepAboveItsOwner(w);
+    if (w->property(kStaysInSightMark).toBool() && !(w->windowFlags() & Qt::WindowStaysOnTopHint)) {
+        w->overrideWindowFlags(w->windowFlags() | Qt::WindowStaysOnTopHint);
+        if (QWindow* handle = w->windowHandle())
+            handle->setFlags(w->windowFlags());
+    }
     if (w->property(kArrivingMark).toBool()) {
         // Over the calls it goes in their layer, under the windows that stay
         // above them; with no call shown no window is lifted for it.
@@ -398,9 +418,8 @@ void placeAsShown(QWidget* w)
             openedOver().insert(w, active);
         else
             openedOver().insert(w, lastWorkedIn(w));
-        static quint64 shown = 0;
         if (QWindow* handle = w->windowHandle())
-            handle->setProperty(kShownAt, ++shown);
+            handle->setProperty(kShownAt, ++shownCount());
         // A form staff finish the order in (or one opened over it) comes
         // over the calls shown.
         if (finishes(w) && anyKeptWindowShown(w))
@@ -444,6 +463,22 @@ void keptWindowHidden(QWidget* gone)
 
 void giveOwedKeyboard();
 
+// The window shown last since staff touched the arriving window, still
+// shown and taking the keyboard; none when no window was shown since.
+QWidget* shownSinceTouched(const QWidget* arriving)
+{
+    const QVariant touchedAt = arriving->property(kTouchedAt);
+    if (!touchedAt.isValid())
+        return nullptr;
+    QWidget* newest = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top != arriving && top->isVisible() && !top->property(kArrivingMark).toBool() && takesKeyboardNow(top)
+            && (top->windowType() == Qt::Window || top->windowType() == Qt::Dialog)
+            && shownAt(top) > touchedAt.toULongLong() && (!newest || shownAt(top) > shownAt(newest)))
+            newest = top;
+    return newest;
+}
+
 // A modal window was answered, or a window staff typed in closed: staff go
 // on typing in the window it was opened over (its owner), or else in the
 // window they worked in before it. The window manager gives the keyboard to
@@ -458,8 +493,12 @@ void keyboardBackToOwner(QWidget* w)
     owed.gone = w;
     // The window it was opened over first: a box the order screen owns,
     // raised over a form of its, gives the keyboard back to the form. An
-    // arriving window goes back to where staff worked last.
+    // arriving window goes to the window its answer brought up (the order
+    // screen of オーダー入力), shown since staff touched it, else back to
+    // where staff worked last.
     if (w->property(kArrivingMark).toBool()) {
+        if (QWidget* brought = shownSinceTouched(w))
+            owed.to << brought;
         if (QWidget* last = lastWorkedIn(w))
             owed.to << last;
     } else if (QPointer<QWidget> over = openedOver().value(w)) {
@@ -570,6 +609,7 @@ void touched(QWidget* w)
     if (!window->property(kArrivingMark).toBool() || !(window->windowFlags() & Qt::WindowDoesNotAcceptFocus))
         return;
     setTakesKeyboard(window, true);
+    window->setProperty(kTouchedAt, shownCount());
     window->activateWindow();
 }
 
@@ -611,8 +651,10 @@ protected:
                     keyboardBackToOwner(w);
                 if (w->isWindow())
                     openedOver().remove(w);
-                if (w->isWindow() && w->property(kArrivingMark).toBool())
+                if (w->isWindow() && w->property(kArrivingMark).toBool()) {
                     setTakesKeyboard(w, false);
+                    w->setProperty(kTouchedAt, QVariant());
+                }
             }
             break;
         case QEvent::MouseButtonPress:
@@ -660,9 +702,11 @@ void uninstall()
 void declare(QWidget* window, Role role)
 {
     switch (role) {
+    case Role::PostedNotice:
+        window->setProperty(kStaysInSightMark, true);
+        [[fallthrough]];
     case Role::Call:
     case Role::CallNotice:
-    case Role::PostedNotice:
         window->setProperty(kArrivingMark, true);
         window->setAttribute(Qt::WA_ShowWithoutActivating);
         setTakesKeyboard(window, false);

@@ -660,10 +660,14 @@ TARVONI_CHILD(CloseAWindowWhileCallsArrive)
 // (xdotool key names, separated by blanks). Prints "arrived <active
 // window>", "touched <active window>" once the call holds the keyboard (or
 // after 10 s), "focus <its button that has the focus>" and "gone 1" once
-// the call window has gone (0 after 10 s).
+// the call window has gone (0 after 10 s). With TARVONI_AT=menu the call
+// comes at the main menu (the order screen loaded and hidden); with
+// TARVONI_PRESS=order its オーダー入力 is clicked instead of the keys. Prints
+// "after <active window>" once the order screen is active (or after 10 s)
+// and "over 1" when it lies above the main menu.
 TARVONI_CHILD(TouchACallAndType)
 {
-    FrmMain* order = startAtMainMenu(true);
+    FrmMain* order = startAtMainMenu(qEnvironmentVariable("TARVONI_AT") != "menu");
     FrmCall* call = ring(order, "0222111700");
     if (!call || !waitUntil([call] { return onTop(call); }))
         return 2;
@@ -672,10 +676,17 @@ TARVONI_CHILD(TouchACallAndType)
     waitUntil([call] { return isActive(call) && QApplication::focusWidget(); }, 10);
     print("touched " + activeWindowName());
     print("focus " + (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString("none")));
-    for (const QString& key : qEnvironmentVariable("TARVONI_KEYS").split(' '))
-        fixture::pressKey(key);
+    if (qEnvironmentVariable("TARVONI_PRESS") == "order")
+        fixture::clickAt(centreOnScreen(call->Command2));
+    else
+        for (const QString& key : qEnvironmentVariable("TARVONI_KEYS").split(' '))
+            fixture::pressKey(key);
     const QPointer<FrmCall> open = call;
     print(QString("gone %1").arg(waitUntil([open] { return !open || !open->isVisible(); }, 10) ? 1 : 0));
+    waitUntil([order] { return isActive(order); }, 10);
+    print("after " + activeWindowName());
+    const QList<quint64> stacked = fixture::stacking();
+    print(QString("over %1").arg(stacked.indexOf(idOf(order)) > stacked.indexOf(idOf(FrmStart::instance())) ? 1 : 0));
     return 0;
 }
 
@@ -804,7 +815,7 @@ TARVONI_CHILD(CallsOverAFormThatFinishesTheOrder)
 
 // Staff type in the registration opened from the order screen when a
 // notice is posted without waiting (as the print system's answer posts
-// one); with TARVONI_POSTED=first the notice comes as the registration
+// one), and staff press the name box they type in; with TARVONI_POSTED=first the notice comes as the registration
 // opens, before the window manager has told the program that the
 // registration is active. Prints "top 1" once the notice lies on top of every window (0 after
 // 10 s), "typed <the name box>" and "active <active window>" once more keys
@@ -836,6 +847,9 @@ TARVONI_CHILD(ANoticePostedWhileStaffType)
         return 3;
     if (!postedFirst && !post())
         return 4;
+    // Staff press the box they type in: the notice stays on top.
+    waitUntil([notice] { return onTop(notice); }, 10);
+    fixture::clickAt(pointClearOfOthers(registration->Text17));
     print(QString("top %1").arg(waitUntil([notice] { return onTop(notice); }, 10) ? 1 : 0));
     fixture::typeKeys("cd");
     waitUntil([registration] { return registration->Text17->text() == "abcd"; }, 10);
@@ -1033,6 +1047,28 @@ INSTANTIATE_TEST_SUITE_P(Keys, TouchedCallTest,
                              std::replace(name.begin(), name.end(), ' ', '_');
                              return name;
                          });
+
+class OrderEntryFromATouchedCallTest : public fixture::WindowManagerTest,
+                                       public ::testing::WithParamInterface<const char*> { };
+
+// オーダー入力 on a call staff touched, at the main menu or at the order
+// screen: the order screen it brings up has the keyboard and lies above the
+// main menu, and the call is logged once.
+TEST_P(OrderEntryFromATouchedCallTest, GivesTheKeyboardToTheOrderScreen)
+{
+    const QString out = runOnDisplay("TouchACallAndType", {"TARVONI_PRESS=order", QString("TARVONI_AT=") + GetParam()});
+    ASSERT_FALSE(out.isEmpty());
+    SCOPED_TRACE(out.toStdString());
+    std::map<QString, QString> words = readWords(out);
+    EXPECT_EQ(words["touched"].toStdString(), "FrmCall");
+    EXPECT_EQ(words["gone"].toStdString(), "1");
+    EXPECT_EQ(words["after"].toStdString(), "FrmMain");
+    EXPECT_EQ(words["over"].toStdString(), "1");
+    EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM USE WHERE USETEL = '0222111700'").toInt(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Where, OrderEntryFromATouchedCallTest, ::testing::Values("menu", "screen"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 struct Box {
     const char* opener;
