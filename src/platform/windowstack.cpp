@@ -95,18 +95,21 @@ void refuseKeyboardOffers(QWindow* window)
     xcb_flush(c);
 }
 
-// Whether the window manager may give the window the keyboard. The widget's
-// own flags are set without building its window again (see setKeptOnTop).
-void setTakesKeyboard(QWidget* w, bool on)
+// Gives the widget the flags, and its native window when it has one,
+// without building the window again (as setWindowFlags would).
+void setFlagsInPlace(QWidget* w, Qt::WindowFlags wanted)
 {
-    const Qt::WindowFlags flags = w->windowFlags();
-    const Qt::WindowFlags wanted
-        = on ? flags & ~Qt::WindowDoesNotAcceptFocus : flags | Qt::WindowDoesNotAcceptFocus;
-    if (wanted == flags)
+    if (wanted == w->windowFlags())
         return;
     w->overrideWindowFlags(wanted);
     if (QWindow* handle = w->windowHandle())
         handle->setFlags(wanted);
+}
+
+// Whether the window manager may give the window the keyboard.
+void setTakesKeyboard(QWidget* w, bool on)
+{
+    setFlagsInPlace(w, w->windowFlags().setFlag(Qt::WindowDoesNotAcceptFocus, !on));
 }
 
 // Where staff go on working once the window that had the keyboard has gone
@@ -224,24 +227,14 @@ bool anyKeptWindowShown(const QWidget* except)
 // widget's own flags are set without building the window again.
 void setKeptOnTop(QWidget* w, bool on)
 {
-    const Qt::WindowFlags flags = w->windowFlags();
-    const Qt::WindowFlags wanted = on ? flags | Qt::WindowStaysOnTopHint : flags & ~Qt::WindowStaysOnTopHint;
     w->setProperty(kRaisedMark, on);
-    if (wanted == flags)
-        return;
-    w->overrideWindowFlags(wanted);
-    if (QWindow* handle = w->windowHandle())
-        handle->setFlags(wanted);
+    setFlagsInPlace(w, w->windowFlags().setFlag(Qt::WindowStaysOnTopHint, on));
 }
 
-// Sets the window's type, keeping its other flags, without building its
-// window again (see setKeptOnTop).
+// Sets the window's type, keeping its other flags.
 void setType(QWidget* w, Qt::WindowType type)
 {
-    const Qt::WindowFlags wanted = (w->windowFlags() & ~Qt::WindowType_Mask) | type;
-    w->overrideWindowFlags(wanted);
-    if (QWindow* handle = w->windowHandle())
-        handle->setFlags(wanted);
+    setFlagsInPlace(w, (w->windowFlags() & ~Qt::WindowType_Mask) | type);
 }
 
 // A form shown with a parent stays above it: the window manager keeps a
@@ -383,11 +376,9 @@ void placeAsShown(QWidget* w)
     if (!w->isWindow())
         return;
     keepAboveItsOwner(w);
-    if (w->property(kStaysInSightMark).toBool() && !(w->windowFlags() & Qt::WindowStaysOnTopHint)) {
-        w->overrideWindowFlags(w->windowFlags() | Qt::WindowStaysOnTopHint);
-        if (QWindow* handle = w->windowHandle())
-            handle->setFlags(w->windowFlags());
-    }
+    // Kept on top as by its own code (no raised mark).
+    if (w->property(kStaysInSightMark).toBool())
+        setFlagsInPlace(w, w->windowFlags() | Qt::WindowStaysOnTopHint);
     if (w->property(kArrivingMark).toBool()) {
         // Over the calls it goes in their layer, under the windows that stay
         // above them; with no call shown no window is lifted for it.
