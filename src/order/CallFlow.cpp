@@ -6,12 +6,14 @@
 #include "order/OrderStore.h"
 #include "order/Questions.h"
 #include "platform/clock.h"
-#include "shared/DataFiles.h"
+#include "platform/log.h"
+#include "platform/storage.h"
 #include "shared/Module1.h"
+#include "shared/Numbers.h"
+#include "shared/Trim.h"
 
 #include <QUuid>
 
-using Module1::DataFile;
 using msgbox::Style;
 
 namespace order {
@@ -68,12 +70,23 @@ CallFlow::Routing CallFlow::RouteNext()
     return Route(Module1::gCall.windowCount, Module1::gCall.noticeShown != 0);
 }
 
+int CallFlow::WindowsShown()
+{
+    return Module1::gCall.windowCount;
+}
+
+bool CallFlow::NoticeShown()
+{
+    return Module1::gCall.noticeShown != 0;
+}
+
 void CallFlow::callCameIn(const QString& number, const QString& shown, const QDateTime& rang)
 {
     m_number = number;
     m_shown = shown;
     m_rang = rang.isValid() ? rang : clock_::now();
     m_caller = {};
+    m_folder = Module1::gDataFolder;
 }
 
 void CallFlow::forgetCaller()
@@ -127,21 +140,22 @@ void CallFlow::logCall()
     const orderlog::Fields row = CallRow(m_number, m_caller.customer.value_or(customerpanel::Customer{}),
                                          m_rang.isValid() ? m_rang : clock_::now());
     // Kept until it is written; the calls kept before it go first.
-    Module1::gCall.unlogged << Module1::UnloggedCall{row, QUuid::createUuid().toString(QUuid::WithoutBraces)};
+    Module1::gCall.unlogged << Module1::UnloggedCall{row, QUuid::createUuid().toString(QUuid::WithoutBraces),
+                                                     m_folder.isEmpty() ? Module1::gDataFolder : m_folder};
     LogUnloggedCalls(m_staff);
 }
 
 bool CallFlow::LogUnloggedCalls(Questions& staff)
 {
     QList<Module1::UnloggedCall>& unlogged = Module1::gCall.unlogged;
+    const auto kept = [](const Module1::UnloggedCall& c) { return keptcalls::Call{c.fields, c.key, c.folder}; };
     while (!unlogged.isEmpty()) {
-        const keptcalls::Logged logged
-            = keptcalls::Log(DataFile("USE.dat"), {unlogged.first().fields, unlogged.first().key});
+        const keptcalls::Logged logged = keptcalls::Log(unlogged.first().folder + "USE.dat", kept(unlogged.first()));
         if (logged.row == 0) {
             // The calls behind it are kept too before staff are told.
             QString cannotKeep = logged.cannotKeepNote;
             for (qsizetype i = 1; i < unlogged.size(); ++i) {
-                const QString note = keptcalls::KeepOrTell({unlogged[i].fields, unlogged[i].key});
+                const QString note = keptcalls::KeepOrTell(kept(unlogged[i]));
                 if (cannotKeep.isEmpty())
                     cannotKeep = note;
             }
@@ -182,6 +196,63 @@ bool CallFlow::answerIsFor(const OrderSession& session, quint64 serial)
     m_staff.tell("検索中に別の注文に切り替わった為、選んだ顧客は表示しませんでした。", Style::Exclamation,
                  msgbox::kOperationError);
     return false;
+}
+
+WindowCall::WindowCall(const customerpanel::Caller& caller, const QTime& time, const QDate& day, const QString& folder)
+    : m_caller(caller), m_time(time), m_day(day), m_key(QUuid::createUuid().toString(QUuid::WithoutBraces)),
+      m_folder(folder)
+{
+}
+
+customerpanel::Customer WindowCall::handedOverCustomer() const
+{
+    customerpanel::Customer row;
+    if (m_caller.customer) {
+        row = *m_caller.customer;
+        for (QString* field : {&row.name, &row.kana, &row.tel1, &row.tel2, &row.address, &row.building, &row.room,
+                               &row.memo, &row.area, &row.deliveryMemo})
+            *field = Module1::Trim(*field);
+    } else {
+        row.tel1 = Module1::Trim(m_caller.number);
+    }
+    row.id = numbers::NumberText(numbers::Val(row.id));
+    return row;
+}
+
+keptcalls::Call WindowCall::record(const QDate& day) const
+{
+    return {CallFlow::WindowCallRow(m_caller, day, m_time), m_key, m_folder};
+}
+
+void WindowCall::keep() const
+{
+    try {
+        keptcalls::Keep(record(m_day.isValid() ? m_day : clock_::today()));
+    } catch (const storage::FileError& e) {
+        logging::failure(QString::fromUtf8(e.what()));
+    }
+}
+
+keptcalls::Logged WindowCall::log()
+{
+    try {
+        if (!m_day.isValid())
+            m_day = clock_::today();
+        return keptcalls::Log(m_folder + "USE.dat", record(m_day));
+    } catch (const std::exception& e) {
+        logging::failure(e);
+        return {};
+    }
+}
+
+void WindowCall::giveUp() const
+{
+    try {
+        keptcalls::End(m_key);
+    } catch (const storage::FileError& e) {
+        // No fault of a data file: the order log's note is not replaced.
+        logging::failure(QString::fromUtf8(e.what()));
+    }
 }
 
 std::optional<QString> CallFlow::CallPhoneFor(const OrderSession& session, quint64 serial)

@@ -9,6 +9,7 @@
 
 #include "customer_panel/CallerLookup.h"
 
+#include "order/KeptCalls.h"
 #include "order/OrderStore.h"
 
 #include <QDateTime>
@@ -47,6 +48,10 @@ public:
     static void NoticeUp(bool up);
     // Where the next call goes, from the windows counted and the notice.
     static Routing RouteNext();
+    // The call windows on screen, and whether the notice of the calls
+    // waiting is up.
+    static int WindowsShown();
+    static bool NoticeShown();
 
     // ---- the call that came in last: number as the line gave it (or the
     // one-letter code of a withheld, refused or public-phone call), shown as
@@ -71,10 +76,11 @@ public:
 
     // Logs the call when it gets no window: the order-log row of today, now,
     // with its number (the word of a withheld, refused or public-phone call)
-    // and what the caller's customer record gives. A row that cannot be
-    // written (staff told) is kept (gCall.unlogged, and on the disk against
-    // a crash: keptcalls) and written later by LogUnloggedCalls, before the
-    // next call's own row.
+    // and what the caller's customer record gives, in the order log of the
+    // data folder its caller was looked up in. A row that cannot be written
+    // (staff told) is kept (gCall.unlogged, and on the disk against a crash:
+    // keptcalls) and written later into that folder by LogUnloggedCalls,
+    // before the next call's own row.
     void logCall();
     // The order-log row of a call logged without a window: the day and time
     // it rang, its number (the word of a withheld, refused or public-phone
@@ -111,10 +117,60 @@ public:
 
 private:
     Questions& m_staff;
+    QString m_folder; // the data folder the call was looked up in
     QString m_number;
     QString m_shown;
     QDateTime m_rang;
     customerpanel::Caller m_caller;
+};
+
+// The call a call window shows, from the window's load to its row: the
+// caller it was filled with, the time the window shows and logs, the call's
+// identity, the day its first try gave the row and the data folder it came
+// in on, whose order log takes its row whatever folder the counter works in
+// by then. The window shows it and forwards 閉じる, オーダー入力 and F1.
+class WindowCall {
+public:
+    WindowCall() = default;
+    // A call that rang at time (on day; invalid: the day of its first
+    // try), its caller looked up in folder.
+    WindowCall(const customerpanel::Caller& caller, const QTime& time, const QDate& day, const QString& folder);
+
+    const customerpanel::Caller& caller() const { return m_caller; }
+    const QTime& time() const { return m_time; }
+    const QString& folder() const { return m_folder; }
+    // Whether the caller has a customer row.
+    customerpanel::CustomerKind kind() const
+    {
+        return m_caller.customer ? customerpanel::CustomerKind::Registered : customerpanel::CustomerKind::NewCaller;
+    }
+    // The caller as the order screen's customer panel takes it: the
+    // customer row the call was given, trimmed; a caller not found among
+    // the customers, or a withheld, refused or public-phone call, gives only
+    // the number (or the word).
+    customerpanel::Customer handedOverCustomer() const;
+
+    // Keeps the call on the disk while its window shows, so that a copy
+    // that dies before the window logs it leaves the call to the next start;
+    // a record that cannot be written is logged (the window still logs the
+    // call as it closes).
+    void keep() const;
+    // Writes the call's row (WindowCallRow) into its folder's order log:
+    // tried again, it writes no second row, and the row keeps the day of
+    // the first try. Not written, the call stays kept (Logged::row 0, and
+    // the note when it cannot be kept either). Never throws.
+    keptcalls::Logged log();
+    // F1: the call is given up with its window; its record ends.
+    void giveUp() const;
+
+private:
+    keptcalls::Call record(const QDate& day) const;
+
+    customerpanel::Caller m_caller;
+    QTime m_time;
+    QDate m_day;
+    QString m_key;
+    QString m_folder;
 };
 
 } // namespace order

@@ -94,6 +94,8 @@ public:
     // ---- the guests edit (F8): the ten-key pad asked for the guests of a row.
     // The row whose guests the edit stores, 0 none.
     qint64 guestEditRow() const { return m_editRow; }
+    // Whether the pad is open for the edit.
+    bool guestEditOpen() const { return m_editRow != 0 && m_editOpen; }
     // F8 on list row row: the key of the row whose guests the pad is to ask,
     // or 0 for a row of amount 0 (staff told it cannot be edited; no edit is
     // left). Throws std::runtime_error for no listed row or one without an

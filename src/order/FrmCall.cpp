@@ -403,8 +403,6 @@ void FrmCall::Form_Load()
     try {
         mClosing = false;
         mLoadTime = clock_::time();
-        mCallKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        mLogDay = QDate();
         Label4->setText(mLoadTime.toString("H:mm:ss"));
         Frame1->move(Frame1->x(), ui::tw(90));
         ApplyLoadColours();
@@ -446,17 +444,18 @@ FrmCall* FrmCall::OpenCall(const customerpanel::Caller& caller, const QDateTime&
         w->Form_Load();
     else
         w = new FrmCall;
-    // A call held while the start-up ran shows and logs when it rang.
+    // A call held while the start-up ran shows and logs when it rang. The
+    // call goes into the order log of the folder its caller was looked up in.
     if (rang.isValid()) {
         w->mLoadTime = rang.time();
-        w->mLogDay = rang.date();
         w->Label4->setText(w->mLoadTime.toString("H:mm:ss"));
     }
+    w->mCall = order::WindowCall(caller, w->mLoadTime, rang.isValid() ? rang.date() : QDate(), gDataFolder);
     w->mOrderScreen = std::move(orderScreen);
     w->show();
     w->raise();
     w->Fill(caller);
-    w->KeepWhileShown();
+    w->mCall.keep();
     int slot = firstFreeSlot();
     if (slot < 0)
         slot = qBound(0, gCall.windowCount, kSlots - 1);
@@ -482,7 +481,6 @@ int FrmCall::firstFreeSlot()
 
 void FrmCall::Fill(const customerpanel::Caller& caller)
 {
-    mCaller = caller;
     const customerpanel::Customer c = caller.customer.value_or(customerpanel::Customer{});
     Label1->setText(Trim(caller.number));
     Label3->setText(c.address + c.building + c.room);
@@ -521,36 +519,12 @@ void FrmCall::ApplySlotColours(int slot)
 
 qint64 FrmCall::LogCall()
 {
-    try {
-        if (!mLogDay.isValid())
-            mLogDay = clock_::today();
-        // The caller the window was filled with (the labels only show it),
-        // with the area of its own look-up.
-        const orderlog::Fields row = order::CallFlow::WindowCallRow(mCaller, mLogDay, mLoadTime);
-        // Not written, the call is kept against a crash before staff are told.
-        const keptcalls::Logged logged = keptcalls::Log(DataFile("USE.dat"), {row, mCallKey});
-        if (logged.row == 0)
-            msgbox::show(logged.cannotKeepNote.isEmpty() ? QString("登録エラー")
-                                                         : "登録エラー\n\n" + logged.cannotKeepNote,
-                         Style::Critical, "登録エラー", this);
-        return logged.row;
-    } catch (const std::exception& e) {
-        logging::failure(e);
-        msgbox::show("登録エラー", Style::Critical, "登録エラー", this);
-        return 0;
-    }
-}
-
-void FrmCall::KeepWhileShown()
-{
-    try {
-        const QDate day = mLogDay.isValid() ? mLogDay : clock_::today();
-        keptcalls::Keep({order::CallFlow::WindowCallRow(mCaller, day, mLoadTime), mCallKey});
-    } catch (const storage::FileError& e) {
-        // The window still logs the call as it closes; only a crash
-        // before that would lose it.
-        logging::failure(QString::fromUtf8(e.what()));
-    }
+    // Not written, the call is kept against a crash before staff are told.
+    const keptcalls::Logged logged = mCall.log();
+    if (logged.row == 0)
+        msgbox::show(logged.cannotKeepNote.isEmpty() ? QString("登録エラー") : "登録エラー\n\n" + logged.cannotKeepNote,
+                     Style::Critical, "登録エラー", this);
+    return logged.row;
 }
 
 // ---------------------------------------------------------------- buttons
@@ -617,32 +591,13 @@ void FrmCall::Command2_Click()
         if (callRow == 0)
             return;
         // A caller with a customer row is registered, whatever its name.
-        main->takeCallOver(callRow, Trim(mCaller.number), HandedOverCustomer(), kind());
+        main->takeCallOver(callRow, Trim(mCall.caller().number), mCall.handedOverCustomer(), mCall.kind());
         LowerWindowCount();
         Unload();
         main->showTakenOverCall(callRow);
     } catch (const std::exception& e) {
         logging::failure(e);
     }
-}
-
-// The caller as the order screen's customer panel takes it: the customer
-// row the window was given, trimmed. A caller not found among the
-// customers, or a withheld, refused or public-phone call, gives only the
-// number (or the word).
-customerpanel::Customer FrmCall::HandedOverCustomer() const
-{
-    customerpanel::Customer row;
-    if (mCaller.customer) {
-        row = *mCaller.customer;
-        for (QString* field : {&row.name, &row.kana, &row.tel1, &row.tel2, &row.address, &row.building, &row.room,
-                               &row.memo, &row.area, &row.deliveryMemo})
-            *field = Trim(*field);
-    } else {
-        row.tel1 = Trim(mCaller.number);
-    }
-    row.id = numbers::NumberText(numbers::Val(row.id));
-    return row;
 }
 
 bool FrmCall::EndWaitingCalls()
@@ -665,12 +620,7 @@ void FrmCall::Form_KeyDown(int key, Qt::KeyboardModifiers)
         return;
     // Dismisses the window without logging the call: a call kept since its
     // row failed is given up too.
-    try {
-        keptcalls::End(mCallKey);
-    } catch (const storage::FileError& e) {
-        // No fault of a data file: the order log's note is not replaced.
-        logging::failure(QString::fromUtf8(e.what()));
-    }
+    mCall.giveUp();
     LowerWindowCount();
     Unload();
 }

@@ -28,6 +28,7 @@
 #pragma once
 
 #include "customer_panel/CallerLookup.h"
+#include "order/CallFlow.h"
 
 #include <QDate>
 #include <QGroupBox>
@@ -119,10 +120,7 @@ public:
     // area, street, building, room, delivery memo.
     std::array<QString, 8> Tx;
     // Whether the caller has a customer row.
-    customerpanel::CustomerKind kind() const
-    {
-        return mCaller.customer ? customerpanel::CustomerKind::Registered : customerpanel::CustomerKind::NewCaller;
-    }
+    customerpanel::CustomerKind kind() const { return mCall.kind(); }
     QPushButton* Command1; // 閉じる
     QPushButton* Command2; // オーダー入力
     QTimer* Timer1;
@@ -137,16 +135,10 @@ public:
     void Command1_Click();
     void Command2_Click();
     void Form_KeyDown(int key, Qt::KeyboardModifiers shift);
-    // Logs this window's call (the caller it was filled with, at the time
-    // it was loaded) as a new order-log row; gives its key, 0 when it could
-    // not be stored (staff told, once the call is kept on the disk, or told
-    // that it cannot be). Tried again, it writes no second row for a call a
-    // try stored already, and the row keeps the day of the first try.
+    // Logs this window's call (order::WindowCall::log) as a new order-log
+    // row; gives its key, 0 when it could not be stored (staff told, once
+    // the call is kept on the disk, or told that it cannot be).
     qint64 LogCall();
-    // Keeps the call on the disk while its window shows, so that a copy
-    // that dies before the window logs it leaves the call to the next
-    // start (keptcalls); the window's row ends the record.
-    void KeepWhileShown();
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -166,20 +158,13 @@ private:
     void Unload();
     void LowerWindowCount();
 
-    // The caller as the order screen's customer panel takes it.
-    customerpanel::Customer HandedOverCustomer() const;
-
     int mLogMode = 0;       // 1 logging from 閉じる, 2 from オーダー入力
     CallTakerFinder mOrderScreen;
-    // The caller as the window was filled: what it logs and hands over
+    // The call as the window was filled: what it logs and hands over
     // (registered when it has a customer row, whatever the labels show).
-    customerpanel::Caller mCaller;
+    order::WindowCall mCall;
     int mSlot = -1;
     QTime mLoadTime;
-    // The call's identity in the order log, made anew for each call, and
-    // the day its first try to log it gave the row.
-    QString mCallKey;
-    QDate mLogDay;
     bool mClosing = false;
     bool mCounted = false; // counted in gCall.windowCount until it goes away
 };

@@ -231,17 +231,20 @@ public:
     // that ends it asks here (OrderDesk::mayEndProgram decides; staff are
     // told or asked).
     bool mayEndProgram() { return mDesk.mayEndProgram(); }
-    // Whether the counter may switch its data folder under the order on
-    // screen (OrderDesk::mayChangeDataFolder decides; staff are told).
-    bool mayChangeDataFolder();
+    // What the order screen holds that keeps the data folder
+    // (OrderDesk::whatKeepsTheFolder).
+    order::folderswitch::Counter whatKeepsTheFolder() const { return mDesk.whatKeepsTheFolder(); }
+    // ネットワーク設定's 参照 chose folder: the switch, refused unless the
+    // counter is at rest (OrderDesk::switchDataFolder decides; staff are
+    // told), windowsOpen being the other windows open; once switched, the
+    // menu pad, the day history and the caller look-up show the new
+    // folder's. False when the counter did not switch.
+    bool switchDataFolder(const QString& folder, const QStringList& windowsOpen);
     // Whether the shop's tax and point settings may become proposed under
     // the order on screen (OrderDesk::mayChangeShopRules decides; staff are
     // told), and the order screen's side of their change once saved.
     bool mayChangeShopRules(const order::PointRules& proposed) { return mDesk.mayChangeShopRules(proposed); }
     void shopRulesChanged() { mDesk.shopRulesChanged(); }
-    // The counter switched its data folder: the menu pad, the day history
-    // and the caller look-up show the new folder's.
-    void dataFolderChanged();
 
     // ---- for other screens (order/FrmMain_customer_history.cpp)
     // The day history listed again (the staff dialog, once it stored a

@@ -89,18 +89,11 @@ void FrmMain::showToday()
     ShowDayHistory();
 }
 
-bool FrmMain::mayChangeDataFolder()
-{
-    int shown = 0;
-    for (int slot = 0; slot < FrmCall::kSlots; ++slot)
-        shown += FrmCall::inSlot(slot) ? 1 : 0;
-    return mDesk.mayChangeDataFolder(shown);
-}
-
-void FrmMain::dataFolderChanged()
+bool FrmMain::switchDataFolder(const QString& folder, const QStringList& windowsOpen)
 {
     try {
-        mDesk.dataFolderChanged();
+        if (!mDesk.switchDataFolder(folder, windowsOpen))
+            return false;
         ReloadMenuPad();
         ShowDayHistory();
     } catch (const std::exception& e) {
@@ -108,6 +101,7 @@ void FrmMain::dataFolderChanged()
         msgbox::show("システム稼動の為の情報を収集出来ませんでした。管理者までお問い合わせ下さい。", Style::Critical,
                      msgbox::kSystemError, this);
     }
+    return true;
 }
 
 void FrmMain::showDayAfter()

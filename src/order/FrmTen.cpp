@@ -104,8 +104,11 @@ void FrmTen::withdraw(const QObject* opener, std::optional<Purpose> purpose)
     if (!loaded())
         return;
     FrmTen* pad = instance();
-    if (pad->mRequest && pad->mRequest->opener == opener && (!purpose || pad->mRequest->purpose == *purpose))
+    if (pad->mRequest && pad->mRequest->opener == opener && (!purpose || pad->mRequest->purpose == *purpose)) {
+        // A pad no one waits for would take a number for nothing: it goes.
         pad->mRequest.reset();
+        pad->ClosePad();
+    }
 }
 
 std::optional<FrmTen::Request> FrmTen::TakeRequest()

@@ -33,8 +33,8 @@ public:
     // True while the pad is open for opener's request for purpose.
     static bool awaits(const QObject* opener, Purpose purpose);
     // Ends opener's request for purpose (any of its requests when purpose is
-    // none) without an answer: the opener no longer waits for it. The pad
-    // stays up, waiting for no one.
+    // none) without an answer: the opener no longer waits for it, and the
+    // pad closes (a pad waiting for no one would take a number for nothing).
     static void withdraw(const QObject* opener, std::optional<Purpose> purpose = std::nullopt);
 
     QLineEdit* Text1;

@@ -103,6 +103,7 @@ Call Read(const QString& path)
         in.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(in.readAll(), &parsed).object() : QJsonObject();
     Call call;
     call.key = record["key"].toString();
+    call.folder = record["folder"].toString();
     for (const QJsonValue& f : record["fields"].toArray())
         call.fields << FromJson(f.toObject());
     // A record without the call's identity or day names no call.
@@ -153,7 +154,10 @@ void Keep(const Call& call)
     QJsonArray fields;
     for (const auto& f : call.fields)
         fields.append(ToJson(f));
-    const QByteArray text = QJsonDocument(QJsonObject{{"key", call.key}, {"fields", fields}}).toJson();
+    QJsonObject record{{"key", call.key}, {"fields", fields}};
+    if (!call.folder.isEmpty())
+        record["folder"] = call.folder;
+    const QByteArray text = QJsonDocument(record).toJson();
     const QString folder = Folder();
     if (!QDir().mkpath(folder)) {
         const int error = QFileInfo::exists(folder) && !QFileInfo(folder).isDir() ? ENOTDIR : errno;
@@ -266,24 +270,33 @@ orderlog::Fields NamingItsCaller(const Call& call, customerpanel::CallerLookup& 
 
 } // namespace
 
-Found LogKept(const QString& useFile, const QString& customerFile)
+QString UseFileOf(const Call& call, const QString& startFolder)
+{
+    return (call.folder.isEmpty() ? startFolder : call.folder) + "USE.dat";
+}
+
+Found LogKept(const QString& startFolder, bool readCustomers)
 {
     customerpanel::CallerLookup lookup;
     Found found = Kept();
     Found left;
     left.unreadable = found.unreadable;
+    // The folders whose order log refused a row: their later calls wait
+    // too, so that one that cannot be reached is not asked again for each.
+    QStringList refused;
     for (const Call& call : found.calls) {
-        // After a failure the rest are left as they are: the order log
-        // that refused one would make each wait for it again.
-        if (!left.calls.isEmpty()) {
+        const QString folder = call.folder.isEmpty() ? startFolder : call.folder;
+        if (refused.contains(folder)) {
             left.calls << call;
             continue;
         }
         try {
-            orderlog::AppendCallRow(useFile, NamingItsCaller(call, lookup, customerFile), call.key);
+            const QString customers = readCustomers ? folder + "SYSTEM.dat" : QString();
+            orderlog::AppendCallRow(UseFileOf(call, startFolder), NamingItsCaller(call, lookup, customers), call.key);
         } catch (const std::exception& e) {
             logging::failure(e);
             left.calls << call;
+            refused << folder;
             continue;
         }
         try {
@@ -295,7 +308,7 @@ Found LogKept(const QString& useFile, const QString& customerFile)
     return left;
 }
 
-QString LeftNotice(const Found& left)
+QString LeftNotice(const Found& left, const QString& startFolder)
 {
     if (left.calls.isEmpty() && left.unreadable.isEmpty())
         return QString();
@@ -304,7 +317,10 @@ QString LeftNotice(const Found& left)
         lines << "前回、履歴に登録出来ないままプログラムが終了した着信を、今も登録出来ませんでした。"
                  "次の起動時に、もう一度登録します。";
         for (const Call& call : left.calls)
-            lines << "着信：" + call.named();
+            lines << "着信：" + call.named()
+                         + (call.folder.isEmpty() || call.folder == startFolder
+                                ? QString()
+                                : "（データフォルダ " + QDir::toNativeSeparators(call.folder) + "）");
     }
     if (!left.unreadable.isEmpty()) {
         lines << "次の着信の記録を読み込めませんでした。履歴に登録されていない着信があるかもしれません。";

@@ -26,10 +26,15 @@
 namespace keptcalls {
 
 // A call waiting for its row: the row's fields, with its day (USEDAY), time
-// (USETI) and number (USETEL), and the call's identity (USEKEY).
+// (USETI) and number (USETEL), the call's identity (USEKEY), and the data
+// folder it came in on (with its final separator): its row goes into that
+// folder's order log, whatever folder the counter works in by then. A
+// record kept before calls carried their folder has none: it goes into the
+// folder the start-up works in.
 struct Call {
     orderlog::Fields fields;
     QString key;
+    QString folder;
 
     QDate day() const;
     QTime time() const;
@@ -80,17 +85,24 @@ struct Found {
 // record yet) are removed.
 Found Kept();
 
-// At the start: writes the row of every kept call on the order log useFile,
-// oldest first, each ending its record, until one fails (logged). Gives
-// the calls whose row was not written, that one and those after it, and
-// the records that cannot be read: their records stay for the next start.
-// A call logged without a window that was kept naming no customer (the
-// customers could not be read when it was kept) names the caller its number
-// has among the customers of customerFile, where they can be read now.
-Found LogKept(const QString& useFile, const QString& customerFile = {});
+// The order log a call's row goes into: USE.dat of its own folder, or of
+// startFolder for a call kept without one.
+QString UseFileOf(const Call& call, const QString& startFolder);
+
+// At the start: writes the row of every kept call on the order log of its
+// own folder (startFolder's for a call kept without one), oldest first,
+// each ending its record; once one fails (logged) in a folder, the later
+// calls of that folder wait too. Gives the calls whose row was not written
+// and the records that cannot be read: their records stay for the next
+// start. A call logged without a window that was kept naming no customer
+// (the customers could not be read when it was kept) names the caller its
+// number has among the customers of its folder's SYSTEM.dat, where they can
+// be read now (with readCustomers).
+Found LogKept(const QString& startFolder, bool readCustomers = true);
 // What staff are told of what LogKept left: each call by its day, time and
-// number, and each unreadable record by its file; empty when nothing is left.
-QString LeftNotice(const Found& left);
+// number (and the data folder it waits for, when it is not startFolder),
+// and each unreadable record by its file; empty when nothing is left.
+QString LeftNotice(const Found& left, const QString& startFolder = {});
 
 // Test seam: called with the name of each step of a record ("keep" and
 // "end"), as "before …" and "after …".

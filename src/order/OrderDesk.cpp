@@ -15,6 +15,16 @@ namespace order {
 
 namespace {
 
+constexpr const char* kCommitting = "確定中の注文があります。担当者を選んで注文を保存してから、もう一度操作して下さい。";
+
+// What staff are told when the order on screen keeps what (the words for
+// it) from changing.
+QString OrderHeldText(const QString& what)
+{
+    return "注文画面に注文（明細、顧客、ポイント、着信）がある為、" + what + "は変更出来ません。\r\n"
+           "注文を確定するか、全てクリアしてから、もう一度操作して下さい。";
+}
+
 CustomerFlow::FollowUp FollowUpOf(RegistrationRequest::Purpose purpose)
 {
     switch (purpose) {
@@ -290,8 +300,11 @@ bool OrderDesk::holdsOrder() const
 {
     // A registration refers to a row of the folder it was opened in, even
     // for an order already stored.
-    if (m_registration)
-        return true;
+    return m_registration || holdsOrderLines();
+}
+
+bool OrderDesk::holdsOrderLines() const
+{
     // A stored order holds nothing: the customer it shows is only where the
     // next order begins.
     if (m_session.isStored())
@@ -300,33 +313,34 @@ bool OrderDesk::holdsOrder() const
            || m_session.points().usedUnits.value_or(0) > 0 || m_session.target().servesCall();
 }
 
-bool OrderDesk::mayChangeDataFolder(int callWindowsShown)
+folderswitch::Counter OrderDesk::whatKeepsTheFolder() const
 {
-    if (!mayChangeWhatTheOrderRefersTo("データフォルダ"))
-        return false;
+    folderswitch::Counter counter;
     // The staff dialog's answer is written into this folder's rows (the
     // order's, or the delivery person of the row it was opened for).
-    switch (m_staffDialogWait) {
-    case StaffDialogWait::None:
-        break;
-    case StaffDialogWait::Commit:
-        tellCommitting();
+    if (!m_session.isReplaceable())
+        counter.orderHeld = kCommitting;
+    else if (m_staffDialogWait == StaffDialogWait::Delivery)
+        counter.orderHeld = "担当者の選択（配達）を待っている為、データフォルダは変更出来ません。\r\n"
+                            "担当者を選んで配達者を保存するか、担当者の選択画面を閉じてから、もう一度操作して下さい。";
+    else if (holdsOrderLines())
+        counter.orderHeld = OrderHeldText("データフォルダ");
+    // What the order screen has open for a row of this folder: named as
+    // the windows that show them are.
+    if (m_registration)
+        counter.windows << kRegistrationWindow;
+    if (m_history.guestEditOpen())
+        counter.windows << kTenKeyWindow;
+    return counter;
+}
+
+bool OrderDesk::switchDataFolder(const QString& folder, const QStringList& windowsOpen)
+{
+    folderswitch::Counter counter = whatKeepsTheFolder();
+    counter.windows << windowsOpen;
+    if (!folderswitch::Switch(folder, counter, m_questions))
         return false;
-    case StaffDialogWait::Delivery:
-        m_questions.tell("担当者の選択（配達）を待っている為、データフォルダは変更出来ません。\r\n"
-                         "担当者を選んで配達者を保存するか、担当者の選択画面を閉じてから、もう一度操作して下さい。",
-                         Style::Exclamation, msgbox::kOperationError);
-        return false;
-    }
-    // A call window's caller was looked up in this folder: its オーダー入力
-    // would hand them to the other shop's customer of that number.
-    if (callWindowsShown > 0) {
-        m_questions.tell("着信画面（" + QString::number(callWindowsShown)
-                             + "件）が開いている為、データフォルダは変更出来ません。\r\n"
-                               "着信画面を閉じてから、もう一度操作して下さい。",
-                         Style::Exclamation, msgbox::kOperationError);
-        return false;
-    }
+    dataFolderChanged();
     return true;
 }
 
@@ -358,9 +372,7 @@ bool OrderDesk::mayChangeWhatTheOrderRefersTo(const QString& what)
     if (!mayChangeCustomer())
         return false;
     if (holdsOrder()) {
-        m_questions.tell("注文画面に注文（明細、顧客、ポイント、着信）がある為、" + what + "は変更出来ません。\r\n"
-                         "注文を確定するか、全てクリアしてから、もう一度操作して下さい。",
-                         Style::Exclamation, msgbox::kOperationError);
+        m_questions.tell(OrderHeldText(what), Style::Exclamation, msgbox::kOperationError);
         return false;
     }
     return true;
@@ -448,8 +460,7 @@ bool OrderDesk::mayChangeCustomer()
 
 void OrderDesk::tellCommitting()
 {
-    m_questions.tell("確定中の注文があります。担当者を選んで注文を保存してから、もう一度操作して下さい。",
-                     Style::Exclamation, msgbox::kOperationError);
+    m_questions.tell(kCommitting, Style::Exclamation, msgbox::kOperationError);
 }
 
 bool OrderDesk::chooseCustomer(const customerpanel::Customer& customer, qint64 kind)

@@ -13,6 +13,7 @@
 #include "order/CommitFlow.h"
 #include "order/CustomerFlow.h"
 #include "order/DayHistoryFlow.h"
+#include "order/FolderSwitch.h"
 #include "order/OrderSession.h"
 #include "order/OrderStore.h"
 #include "order/PointsFlow.h"
@@ -199,16 +200,24 @@ public:
     // (an open price typed on its pad) is part of the order, given up only
     // when staff give it up.
     bool mayCloseScreen();
-    // Whether this counter may switch to another data folder now (ネット
-    // ワーク設定's 参照). The order on screen refers to the folder's rows by
-    // number (its customer, the call row it serves, its points), so the
-    // switch is refused, staff told why, while the order screen holds an
-    // order (holdsOrder) or the staff dialog waits for an answer (for 確定
-    // or for a row's delivery person, staffDialogWaits), as the answer is
-    // written into this folder's rows; and while call windows are shown
-    // (callWindowsShown), whose callers were looked up in this folder. With
-    // none the folder switches at once.
-    bool mayChangeDataFolder(int callWindowsShown);
+    // ---- ネットワーク設定's 参照: the counter switches to another data folder
+    // The names a window open for a row of this folder goes by in a refusal
+    // of the switch (the window's title).
+    static constexpr const char* kRegistrationWindow = "顧客情報登録";
+    static constexpr const char* kTenKeyWindow = "テンキー";
+    // What the order screen holds that keeps its data folder: the order
+    // (its lines, an item not yet entered, a customer, points used, the
+    // call row it serves), 確定's staff dialog waiting, or the staff dialog
+    // waiting for a row's delivery person, as the refusal words it; and the
+    // registration or the guests pad open for a row.
+    folderswitch::Counter whatKeepsTheFolder() const;
+    // The switch to folder (folderswitch::Switch), with windowsOpen besides
+    // what the order screen holds: refused, staff told why (false), unless
+    // the counter is at rest; then the shop's settings and staff, the caller
+    // look-up and the day history are the new folder's, and the order on
+    // screen starts again under its rules (dataFolderChanged, which may
+    // throw db::Error once the folder has switched).
+    bool switchDataFolder(const QString& folder, const QStringList& windowsOpen);
     // The staff dialog tells what it waits to be answered for, as that
     // changes (None once it is answered or closed).
     void staffDialogWaits(StaffDialogWait wait) { m_staffDialogWait = wait; }
@@ -221,13 +230,6 @@ public:
     // The shop's settings were saved: an order begun that holds nothing
     // starts again under the shop's rules now read.
     void shopRulesChanged();
-    // The counter switched its data folder (no order held): the shop's
-    // settings (tax and point rates, rounding, hours) and staff, the caller
-    // look-up and the day history (today) are read from the new one, and
-    // the order on screen starts again under the new shop's rules. The
-    // counter's caller-ID ports stay. Throws db::Error when the new
-    // folder's settings or staff cannot be read; then both stay as they were.
-    void dataFolderChanged();
     // The staff dialog chose staff for ticket, or closed without a choice.
     // A choice goes on through the gate of the commit; one whose order is
     // no longer on screen stores nothing, and staff are told so.
@@ -445,6 +447,13 @@ signals:
     void menuBoardRefreshed(bool choiceDropped);
 
 private:
+    // The counter switched its data folder (no order held): the shop's
+    // settings (tax and point rates, rounding, hours) and staff, the caller
+    // look-up and the day history (today) are read from the new one, and
+    // the order on screen starts again under the new shop's rules. The
+    // counter's caller-ID ports stay. Throws db::Error when the new
+    // folder's settings or staff cannot be read; then both stay as they were.
+    void dataFolderChanged();
     // Whether what the order on screen refers to may change (what: the
     // words for it in the refusal): not while an order is held.
     bool mayChangeWhatTheOrderRefersTo(const QString& what);
@@ -459,6 +468,8 @@ private:
     // used, a call row it serves, or a registration opened for it. A stored
     // order holds nothing.
     bool holdsOrder() const;
+    // The same without the registration: what the order itself holds.
+    bool holdsOrderLines() const;
     // A choice not yet added went, as the menu no longer offers its items
     // as chosen: the screen shows the board again and staff are told which
     // and why.

@@ -13,6 +13,8 @@ tarvoni_logic_sources(order
   CustomerSearchFlow.h
   DayHistoryFlow.cpp
   DayHistoryFlow.h
+  FolderSwitch.cpp
+  FolderSwitch.h
   KeptCalls.cpp
   KeptCalls.h
   OrderDesk.cpp

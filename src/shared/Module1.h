@@ -71,10 +71,12 @@ inline Settings gSettings;
 
 // ---- the call in progress and the call windows
 // A call logged without a window whose order-log row is not written yet:
-// the row's fields and the call's identity (USEKEY), kept until it is.
+// the row's fields, the call's identity (USEKEY) and the data folder it
+// came in on, whose order log takes the row; kept until it is written.
 struct UnloggedCall {
     QList<QPair<QString, QVariant>> fields;
     QString key;
+    QString folder;
 
     bool operator==(const UnloggedCall&) const = default;
 };

@@ -112,7 +112,7 @@ void CallerLine::startStopped(const QString& customerFile)
                                                  : customerpanel::LookUpCaller(lookup, customerFile, call.shown, call.number);
         const keptcalls::Call kept{
             order::CallFlow::CallRow(call.number, caller.customer.value_or(customerpanel::Customer{}), call.rang),
-            QUuid::createUuid().toString(QUuid::WithoutBraces)};
+            QUuid::createUuid().toString(QUuid::WithoutBraces), QString()}; // the next start's folder
         if (const QString note = keptcalls::KeepOrTell(kept); !note.isEmpty())
             logging::failure("a call held at the start is lost: " + kept.named());
     }

@@ -329,7 +329,7 @@ void FrmStart::Form_Load()
 
     // Calls this copy could not log before it last ended get their rows;
     // those it still cannot log are named, and kept for the next start.
-    if (const QString left = keptcalls::LeftNotice(keptcalls::LogKept(DataFile("USE.dat"), DataFile("SYSTEM.dat"))); !left.isEmpty())
+    if (const QString left = keptcalls::LeftNotice(keptcalls::LogKept(gDataFolder), gDataFolder); !left.isEmpty())
         msgbox::show(left, Style::Exclamation, msgbox::kSystemError, this);
 
     // Orders stored just before this copy's last end whose slips did not

@@ -1,4 +1,6 @@
 #include "startup/frmPath.h"
+#include "order/BoxQuestions.h"
+#include "order/FolderSwitch.h"
 #include "order/FrmMain.h"
 #include "platform/filedialog.h"
 #include "platform/log.h"
@@ -9,8 +11,10 @@
 #include "shared/SettingsRow.h"
 #include "shared/TypedBoxes.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 using namespace Module1;
 
@@ -65,6 +69,46 @@ QString DataFolderProblem(const QString& folder)
 
 } // namespace Module6
 
+namespace {
+
+// The windows open on the counter that keep its data folder, by the name
+// staff see on each: every form, pad and box shown, besides this screen,
+// the main menu, the order screen (which tells what it holds itself) and
+// the calls (the call flow counts them). A window with no name of its own
+// is named after what it is.
+QStringList WindowsKeepingTheFolder(const QWidget* self)
+{
+    static const QStringList atRest{"FrmStart", "frmPath", "FrmMain", "FrmCall", "FrmUp"};
+    static const QList<QPair<QString, QString>> unnamed{
+        {"FrmTen", order::OrderDesk::kTenKeyWindow},
+        {"FrmKK", "タッチ入力"},
+        {"FrmLP", "商品ラベル印刷"},
+    };
+    static const QRegularExpression legacyCaption("^Form\\d*$");
+    QStringList names;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w == self || !w->isVisible() || atRest.contains(w->objectName()))
+            continue;
+        const Qt::WindowType type = w->windowType();
+        if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::Desktop || type == Qt::SplashScreen)
+            continue;
+        QString name = w->windowTitle();
+        if (name.isEmpty() || legacyCaption.match(name).hasMatch()) {
+            name.clear();
+            for (const auto& [object, words] : unnamed)
+                if (w->objectName() == object)
+                    name = words;
+            if (name.isEmpty())
+                name = w->objectName().isEmpty() ? QString("名前の無い画面") : w->objectName();
+        }
+        names << name;
+    }
+    names.removeDuplicates();
+    return names;
+}
+
+} // namespace
+
 frmPath::frmPath()
 {
     setObjectName("frmPath");
@@ -110,18 +154,32 @@ void frmPath::LoadPath()
 
 void frmPath::CmdOk_Click()
 {
-    // The order on screen refers to the rows of the folder it was taken in:
-    // while it holds one, the folder stays (staff told why).
-    if (FrmMain::loaded() && !FrmMain::instance()->mayChangeDataFolder())
+    // Everything open on the counter refers to the rows of its folder: the
+    // folder changes only on a counter at rest. Staff hear at once when it
+    // is not, before they browse in vain.
+    BoxQuestions staff(this);
+    const auto counterNow = [this] {
+        order::folderswitch::Counter counter;
+        if (FrmMain::loaded())
+            counter = FrmMain::instance()->whatKeepsTheFolder();
+        counter.windows << WindowsKeepingTheFolder(this);
+        return counter;
+    };
+    if (const QString why = order::folderswitch::WhyNotAtRest(counterNow(), staff); !why.isEmpty()) {
+        staff.tell(why, msgbox::Style::Exclamation, msgbox::kOperationError);
         return;
+    }
     const QString folder = Module6::BrowseFolder(this);
     if (folder.isEmpty())
         return;
-    Text1->setText(folder);
-    gDataFolder = Module6::WithFinalSeparator(Text1->text());
-    // The order screen lists and offers what the new folder holds.
-    if (FrmMain::loaded())
-        FrmMain::instance()->dataFolderChanged();
+    // The browser was a wait: whatever came while it was open (a call, a
+    // form opened from another window) counts. Checked and switched in one
+    // step.
+    const bool switched = FrmMain::loaded()
+                              ? FrmMain::instance()->switchDataFolder(folder, WindowsKeepingTheFolder(this))
+                              : order::folderswitch::Switch(folder, counterNow(), staff);
+    if (switched)
+        Text1->setText(folder);
 }
 
 void frmPath::CmdCan_Click()

@@ -1,6 +1,7 @@
 // Chooses the data folder and stores it in PATH of the program folder's
 // SETPORT.dat. A folder chosen with 参照 is used at once for the rest of
-// the run; while the order screen holds an order, 参照 is refused.
+// the run, on a counter at rest only (order::folderswitch): otherwise 参照
+// says what to close or finish.
 #pragma once
 
 #include "platform/Form.h"

@@ -463,7 +463,9 @@ TEST_F(CallerLookupTest, TheConnectionIsReadyBeforeTheFirstCallAndFollowsTheData
 
     const QString other = folder() + "/other";
     ASSERT_TRUE(QDir().mkpath(other));
-    ASSERT_TRUE(QFile::copy(file("SYSTEM.dat"), other + "/SYSTEM.dat"));
+    // A shop of its own: the call that came in there is logged there.
+    for (const char* name : {"SYSTEM.dat", "USE.dat"})
+        ASSERT_TRUE(QFile::copy(file(name), other + "/" + name));
     fixture::execSql(other + "/SYSTEM.dat", "UPDATE CUSTOMER SET CUSNAM = '別店 太郎' WHERE CUSID = 3");
     const QString before = gDataFolder;
     gDataFolder = other + "/";

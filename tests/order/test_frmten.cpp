@@ -115,10 +115,11 @@ TEST_F(TenKeyPad, AWithdrawnRequestOrAGoneOpenerGetsNothing)
     FrmTen::withdraw(f, FrmTen::Purpose::HistoryGuests); // not the open one
     EXPECT_TRUE(pad->awaited());
     FrmTen::withdraw(f, FrmTen::Purpose::ItemPrice);
-    press(pad, "5");
-    pad->Command2->click();
-    EXPECT_TRUE(FrmTen::loaded());
+    // Nothing waits for it: the pad goes, telling no one.
+    EXPECT_FALSE(FrmTen::loaded());
+    forms::flushUnloaded();
     EXPECT_TRUE(given.isEmpty());
+    pad = FrmTen::instance();
 
     // The pad goes with an opener that goes, and tells it nothing.
     auto* gone = new QWidget;

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <optional>
@@ -80,7 +81,7 @@ TEST_F(KeptCallsTest, TheNextStartWritesEachKeptCallOnceOnItsOwnDay)
         keptcalls::Keep(c);
     orderlog::AppendCallRow(use(), written.fields, written.key);
 
-    const keptcalls::Found left = keptcalls::LogKept(use());
+    const keptcalls::Found left = keptcalls::LogKept(folder() + "/");
     EXPECT_TRUE(left.calls.isEmpty());
     EXPECT_EQ(keptcalls::LeftNotice(left), QString());
     EXPECT_EQ(rows(), (QStringList{"2026/12/10|09:00:00|0222111233|3|m-written",
@@ -109,7 +110,7 @@ TEST_F(KeptCallsTest, WhatTheStartCannotWriteIsNamedAndKept)
         ++tries;
         throw db::Error("database is locked");
     });
-    const keptcalls::Found left = keptcalls::LogKept(use());
+    const keptcalls::Found left = keptcalls::LogKept(folder() + "/");
     db::setWriteHook({});
     // The order log that refused the first is not asked again for the second.
     EXPECT_EQ(tries, 1);
@@ -123,9 +124,42 @@ TEST_F(KeptCallsTest, WhatTheStartCannotWriteIsNamedAndKept)
                   + keptcalls::Folder() + "/k4.json");
     EXPECT_EQ(files(), (QStringList{"k1.json", "k2.json", "k4.json"}));
 
-    EXPECT_TRUE(keptcalls::LogKept(use()).calls.isEmpty());
+    EXPECT_TRUE(keptcalls::LogKept(folder() + "/").calls.isEmpty());
     EXPECT_EQ(rows(), (QStringList{"2026/12/11|12:00:00|非通知|3|k1", "2026/12/11|12:03:04|0222111230|3|k2"}));
     EXPECT_EQ(files(), QStringList{"k4.json"});
+}
+
+// A call kept in one shop's folder is written at the next start into that
+// shop's order log, whatever folder the start works in; one kept before
+// calls carried their folder goes into the start's. A call whose folder
+// cannot be reached stays kept and is named with its folder, and the calls
+// of a folder that can be reached are written all the same.
+TEST_F(KeptCallsTest, TheNextStartWritesEachKeptCallIntoItsOwnShop)
+{
+    QTemporaryDir shopB;
+    fixture::createInstallation(shopB.path(), false);
+    const QString here = folder() + "/", there = shopB.path() + "/", gone = folder() + "/unmounted/";
+    Call inB = CallAt(kDay, QTime(12, 0, 0), "0222111231", "b1");
+    inB.folder = there;
+    Call unreachable = CallAt(kDay, QTime(12, 1, 0), "0222111232", "g1");
+    unreachable.folder = gone;
+    const Call older = CallAt(kDay, QTime(12, 2, 0), "0222111233", "a1"); // kept without a folder
+    Call laterInB = CallAt(kDay, QTime(12, 3, 0), "0222111234", "b2");
+    laterInB.folder = there;
+    for (const Call& c : {inB, unreachable, older, laterInB})
+        keptcalls::Keep(c);
+    EXPECT_EQ(keptcalls::Kept().calls, (QVector<Call>{inB, unreachable, older, laterInB}));
+
+    const keptcalls::Found left = keptcalls::LogKept(here);
+    EXPECT_EQ(left.calls, QVector<Call>{unreachable});
+    EXPECT_EQ(rows(), QStringList{"2026/12/11|12:02:00|0222111233|3|a1"});
+    EXPECT_EQ(fixture::rowTexts(there + "USE.dat", {"SELECT USEDAY, USETI, USETEL, USEJUB, USEKEY FROM USE ORDER BY USEID"}),
+              (QStringList{"2026/12/11|12:00:00|0222111231|3|b1", "2026/12/11|12:03:00|0222111234|3|b2"}));
+    EXPECT_EQ(keptcalls::LeftNotice(left, here),
+              "前回、履歴に登録出来ないままプログラムが終了した着信を、今も登録出来ませんでした。"
+              "次の起動時に、もう一度登録します。\n"
+              "着信：2026/12/11 12:01:00　0222111232（データフォルダ " + gone + "）");
+    EXPECT_EQ(files(), QStringList{"g1.json"});
 }
 
 // A write refused from its first byte, as a full disk refuses it: the

@@ -21,7 +21,10 @@
 // slot (on this counter, or on the other and read here when the order
 // screen gets the keyboard back); a staff member taken off the list on
 // either counter while 確定's staff dialog waits (the dialog checks the
-// name pressed against the list now, as the staff dialog does).
+// name pressed against the list now, as the staff dialog does); a call
+// held for its row while another counter holds the order log (the notice
+// of it up, closed later), and the guests pad left open for a row, each
+// across a switch of the folder.
 // After every step the order on the desk, the stored rows and the balances
 // are checked: the order changes only as the step names it or as a notice
 // it showed names it; every order staff began ends stored or told, by
@@ -34,7 +37,9 @@
 // keeps them; a stored order's row is never written over; the points pad
 // adds to the points used, within the balance, and a pad or sharing screen
 // left open answers only the order and customer that opened it; a
-// counter's data folder changes only while it holds no order, no order is
+// counter's data folder changes only while it holds no order, no call held
+// for its row and no pad open for a row, a held call gets one row, in the
+// shop it came in on, once the log is free, no order is
 // stored in another shop than the one its customer was taken in, and no
 // call gets a second order unless staff agreed to it. Every line is priced
 // as staff saw it when it was added (the test's own record), an item
@@ -55,6 +60,8 @@
 #include "customers/CustomerStore.h"
 #include "fixtures/Installation.h"
 #include "menus/MenuBook.h"
+#include "order/CallFlow.h"
+#include "order/KeptCalls.h"
 #include "order/OrderDesk.h"
 #include "order/OrderStore.h"
 #include "platform/clock.h"
@@ -139,6 +146,10 @@ enum class Op {
     RefreshMenu,      // the order screen gets the keyboard back: the menu read again
     StaffOff,         // the staff registration takes a staff member off the list (or puts them back)
     OtherStaffOff,    // another counter does so
+    CallHeld,         // a call comes while another counter holds the order log: kept for its row, the notice of it up
+    NoticeClosed,     // the notice of the calls not shown: 閉じる (its calls written once the log is free)
+    GuestsPadLeftOpen, // F8 on a row, the ten-key pad left open while staff go on (or, open, closed without a number)
+    ClearThenSwitch,  // 全てクリア, then ネットワーク設定 → 参照 of the other shop's data folder
     Count
 };
 
@@ -153,7 +164,8 @@ const char* OpName(Op op)
         "OtherUsesPoints", "OtherDeletes", "OtherRegisters", "OtherDeletesCustomer",
         "PadOpened",    "PadAnswered",   "SharingOpened", "SharingDecided", "DeleteCustomer", "EndProgram",
         "OtherServesCall", "SwitchFolder", "OtherSwitchesFolder", "OtherTakesUpCall",
-        "Choose",       "Decide",        "MenuSaved",    "OtherSavesMenu", "RefreshMenu",  "StaffOff",     "OtherStaffOff"};
+        "Choose",       "Decide",        "MenuSaved",    "OtherSavesMenu", "RefreshMenu",  "StaffOff",     "OtherStaffOff",
+        "CallHeld",     "NoticeClosed",  "GuestsPadLeftOpen", "ClearThenSwitch"};
     static_assert(std::size(names) == size_t(Op::Count));
     return names[int(op)];
 }
@@ -228,8 +240,12 @@ const NoticeKind kNotices[] = {
     // Another order: the one on screen given up.
     {"入力中の注文を破棄しますか？", kAll, 0},
     {"確定中の注文があります。", 0, 0},
-    // ネットワーク設定's 参照 refused while the order screen holds an order.
+    // ネットワーク設定's 参照 refused while the order screen holds an order,
+    // a call is held for its row, or the guests pad is open.
     {"データフォルダは変更出来ません。", 0, 0},
+    // A call whose row the other counter's hold of the order log refused:
+    // kept for later.
+    {"着信の登録エラー", 0, 0},
     // A registration saved while 確定's staff dialog waits: the customer is
     // stored, the order waits as it was.
     {"を登録しました。\r\n確定中の注文は担当者の選択を待っています。", 0, 0},
@@ -452,11 +468,7 @@ bool DeleteCustomer(order::OrderDesk& d, order::Questions& staff, qint64 custome
 // ネットワーク設定 → 参照 of folder: whether the counter switched to it.
 bool SwitchFolder(order::OrderDesk& d, const QString& folder)
 {
-    if (!d.mayChangeDataFolder(0)) // no call window shown
-        return false;
-    gDataFolder = folder;
-    d.dataFolderChanged();
-    return true;
+    return d.switchDataFolder(folder, {}); // no other window open
 }
 // A door pressed: whether the program ended (the main menu's doors: the
 // goodbye screen, then its exit, each asking the order on screen) or the
@@ -593,6 +605,11 @@ public:
             for (const auto& [code, name] : m_staffNames)
                 m_listed[shop].insert(name);
         m_takenOff.clear();
+        // No call of a sequence before is on screen or kept.
+        Module1::gCall = {};
+        QDir(keptcalls::Folder()).removeRecursively();
+        m_heldCalls.clear();
+        m_heldCount = 0;
         openCounter(*m_b);
         openOrderScreen();
         for (int i = 0; i < int(steps.size()); ++i) {
@@ -734,6 +751,8 @@ private:
         const int reedited = ReeditedLine(d.session());
         const FollowUp followUp = m_followUp;
         const QString pendingBefore = d.session().pendingLine().name();
+        const bool callsHeldBefore = order::CallFlow::NoticeShown() || order::CallFlow::UnloggedCalls() > 0;
+        const bool padOpenBefore = d.history().guestEditOpen();
         here->staff.answers = s.answers;
         here->staff.asked = 0;
         m_acted.reset();
@@ -748,6 +767,7 @@ private:
         m_servedNamed = 0;
         m_otherServed = 0;
         m_otherAtSwitch.reset();
+        m_afterClear.reset();
         m_priceWrong.reset();
 
         perform(s);
@@ -771,8 +791,11 @@ private:
             ++m_served;
         const std::vector<ScriptedStaff::Told> otherTold(m_b->staff.told.begin() + long(otherToldBefore),
                                                          m_b->staff.told.end());
-        std::optional<Failure> wrong = checkFolders(before, registration.has_value(), folderBefore,
-                                                    m_otherAtSwitch.value_or(otherBefore), otherFolderBefore);
+        std::optional<Failure> wrong = checkFolders(m_afterClear.value_or(before), registration.has_value(), folderBefore,
+                                                    m_otherAtSwitch.value_or(otherBefore), otherFolderBefore,
+                                                    callsHeldBefore, padOpenBefore);
+        if (!wrong)
+            wrong = checkHeldCalls();
         if (!wrong && storedHere)
             wrong = checkShopAndCall(*here, before, told);
         if (!wrong && storedThere)
@@ -1136,6 +1159,40 @@ private:
             m_b->staff.answers = ~0u;
             break;
         }
+        case Op::CallHeld: {
+            const QString number = QString("0909%1").arg(++m_heldCount, 6, 10, QChar('0'));
+            db::setWriteHook([](const QString&) { throw db::Error("database is locked"); });
+            d.callCameIn(number, number);
+            d.logCall();
+            d.forgetCaller();
+            db::setWriteHook({});
+            order::CallFlow::NoticeUp(true);
+            m_heldCalls.push_back({number, m_a->folder});
+            break;
+        }
+        case Op::NoticeClosed:
+            if (order::CallFlow::NoticeShown() && order::CallFlow::LogUnloggedCalls(m_a->staff)) {
+                order::CallFlow::NoticeUp(false);
+                readWhole();
+            }
+            break;
+        case Op::GuestsPadLeftOpen:
+            if (d.history().guestEditOpen()) {
+                (void)d.historyGuestsGiven(d.history().guestEditRow(), std::nullopt);
+            } else if ((m_clicked = clickRow(p))) {
+                try {
+                    if (const qint64 row = d.historyGuestEditFor(d.history().chosenRow()))
+                        d.historyGuestEditOpened(row);
+                } catch (const std::runtime_error&) {
+                    // A row without an amount: the screen says so.
+                }
+            }
+            break;
+        case Op::ClearThenSwitch:
+            press::ClearAll(d);
+            orderEntered(session.serial() != serialBefore);
+            m_afterClear = OrderLook::of(session);
+            [[fallthrough]];
         case Op::SwitchFolder:
             if (press::SwitchFolder(d, otherShop(m_a->folder))) {
                 // The list shown is the new folder's; what the test knew of
@@ -1666,8 +1723,14 @@ private:
     // A counter's data folder changes only while it holds no order (nor a
     // registration opened from it).
     std::optional<Failure> checkFolders(const OrderLook& before, bool registration, const QString& folderBefore,
-                                        const OrderLook& otherBefore, const QString& otherFolderBefore) const
+                                        const OrderLook& otherBefore, const QString& otherFolderBefore,
+                                        bool callsHeld, bool padOpen) const
     {
+        // A call held for its row, or the guests pad open for a row, keeps
+        // the counter's folder.
+        if (m_a->folder != folderBefore && (callsHeld || padOpen))
+            return Failure{0, "data folder", QString("this counter switched to the other shop's folder with ")
+                                                 + (callsHeld ? "a call held for its row" : "the guests pad open")};
         if (m_a->folder != folderBefore && (Holds(before) || registration))
             return Failure{0, "data folder", "this counter switched to the other shop's folder under " + Held(before)
                                                  + (registration ? ", a registration open" : "")};
@@ -1677,6 +1740,32 @@ private:
                                                  + QString::number(m_a->desk.session().customer().number)};
         if (m_b->folder != otherFolderBefore && Holds(otherBefore))
             return Failure{0, "data folder", "the other counter switched to the other shop's folder under " + Held(otherBefore)};
+        return std::nullopt;
+    }
+
+    // Every call held for its row has one row once it is written, in the
+    // shop it came in on, and none in the other; one still held has none.
+    std::optional<Failure> checkHeldCalls() const
+    {
+        for (const auto& [number, folder] : m_heldCalls) {
+            const bool held = std::any_of(Module1::gCall.unlogged.begin(), Module1::gCall.unlogged.end(),
+                                          [&number](const Module1::UnloggedCall& c) {
+                                              return std::any_of(c.fields.begin(), c.fields.end(), [&number](const auto& f) {
+                                                  return f.first == "USETEL" && f.second.toString() == number;
+                                              });
+                                          });
+            for (const QString& shop : m_shops) {
+                const qint64 rows =
+                    fixture::query(shop + "USE.dat", "SELECT COUNT(*) FROM USE WHERE USETEL = ?", {number}).toLongLong();
+                const qint64 due = shop == folder && !held ? 1 : 0;
+                if (rows != due)
+                    return Failure{0, "held call", QString("the call %1 held in %2%3 has %4 rows in %5")
+                                                       .arg(number, folder == m_shops[0] ? "the first shop" : "the other shop",
+                                                            held ? " (still held)" : "")
+                                                       .arg(rows)
+                                                       .arg(shop == m_shops[0] ? "the first shop" : "the other shop")};
+            }
+        }
         return std::nullopt;
     }
 
@@ -1806,7 +1895,7 @@ private:
                                               .arg(screenEnded ? QString("with its screen") : QString("by order %1").arg(after.serial))
                                               .arg(told.empty() ? QString("saying nothing") : "saying: " + told.back().text)};
         // 全てクリア while it waits is refused, and staff are told why.
-        if (before.awaiting && op == Op::ClearAll && told.empty())
+        if (before.awaiting && (op == Op::ClearAll || op == Op::ClearThenSwitch) && told.empty())
             return Failure{0, "awaiting", "全てクリア while 確定's staff dialog waited did nothing and said nothing"};
         // An order looks stored only when it was.
         if (after.stored && !m_a->screen.storedOrders.count(after.serial))
@@ -1867,7 +1956,7 @@ private:
                                          const RecordingScreen& screenBefore)
     {
         const QString step = OpName(op) + DoorText(op);
-        const bool givenUp = op == Op::ClearAll || std::any_of(told.begin(), told.end(), [](const ScriptedStaff::Told& t) {
+        const bool givenUp = op == Op::ClearAll || op == Op::ClearThenSwitch || std::any_of(told.begin(), told.end(), [](const ScriptedStaff::Told& t) {
                                  return t.question && t.yes && t.text.contains("入力中の注文を破棄しますか？");
                              });
         if (before.composing && before.lines != 0 && !screenBefore.storedOrders.count(before.serial) && !givenUp) {
@@ -2533,6 +2622,12 @@ private:
     int m_secondOrders = 0;
     int m_menuDrops = 0;
     int m_staffRefusals = 0;
+    // The calls held for their row (their number and the folder they came
+    // in on), and how many were made.
+    std::vector<std::pair<QString, QString>> m_heldCalls;
+    int m_heldCount = 0;
+    // The order as 全てクリア left it, before the switch that followed.
+    std::optional<OrderLook> m_afterClear;
 };
 
 std::vector<Step> Generate(std::mt19937& rng, int length)
@@ -2552,6 +2647,7 @@ std::vector<Step> Generate(std::mt19937& rng, int length)
         {Op::SwitchFolder, 2},   {Op::OtherSwitchesFolder, 1}, {Op::OtherTakesUpCall, 2},
         {Op::Choose, 5},         {Op::Decide, 4},         {Op::MenuSaved, 2},      {Op::OtherSavesMenu, 2},
         {Op::RefreshMenu, 3},    {Op::StaffOff, 1},       {Op::OtherStaffOff, 2},
+        {Op::CallHeld, 2},       {Op::NoticeClosed, 2},   {Op::GuestsPadLeftOpen, 2}, {Op::ClearThenSwitch, 2},
     };
     std::vector<int> w;
     for (const auto& [op, weight] : weights)

@@ -11,12 +11,14 @@
 #include "order/FrmACCT.h"
 #include "order/FrmCall.h"
 #include "order/FrmTen.h"
+#include "order/FrmUp.h"
 #include "order/HistoryWatch.h"
 #include "order/OrderScreen.h"
 #include "order/OrderStore.h"
 #include "customer_panel/Points.h"
 #include "shared/Amounts.h"
 #include "platform/clock.h"
+#include "platform/db.h"
 #include "platform/msgbox.h"
 #include "shared/Module1.h"
 #include "startup/AdminPassword.h"
@@ -29,6 +31,8 @@
 #include "platform/printer.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QMessageBox>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
@@ -984,6 +988,28 @@ protected:
         ASSERT_EQ(FrmTen::instance()->Text1->text(), "300");
     }
 
+    // Staff close every window but the main menu and the order screen: the
+    // calls dismissed (F1), the notice closed once its calls are written, a
+    // registration closed without saving, every other form or box closed.
+    void closeEverythingButTheMainMenuAndTheOrderScreen()
+    {
+        db::setWriteHook({});
+        for (int slot = 0; slot < FrmCall::kSlots; ++slot)
+            if (FrmCall* w = FrmCall::inSlot(slot); w && w->isVisible())
+                w->Form_KeyDown(Qt::Key_F1, {});
+        if (FrmUp::loaded())
+            FrmUp::instance()->Command1_Click();
+        if (FrmURec::loaded())
+            saveOrClose(FrmURec::instance(), false);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && !QStringList{"FrmStart", "FrmMain"}.contains(w->objectName()))
+                w->close();
+        forms::flushUnloaded();
+        ASSERT_EQ(order::CallFlow::WindowsShown(), 0);
+        ASSERT_FALSE(order::CallFlow::NoticeShown());
+        ASSERT_EQ(order::CallFlow::UnloggedCalls(), 0);
+    }
+
     // Another shop's data folder, where customer 3 is another person.
     QString shopB()
     {
@@ -1468,7 +1494,14 @@ TEST_F(OrderRequestTest, TheDataFolderStaysWhileTheOrderScreenHoldsAnOrder)
             hold();
             msgbox::clearShown();
             browseDataFolder(fromOrderScreen, shopB());
-            EXPECT_EQ(msgbox::shownTexts(), QStringList{kOrderHeld});
+            // A registration open for no order is named, to be closed.
+            const bool registrationOnly = std::string(name).find("新規顧客") != std::string::npos;
+            EXPECT_EQ(msgbox::shownTexts(),
+                      QStringList{registrationOnly ? QString("次の画面や着信がある為、データフォルダは変更出来ません。\r\n"
+                                                             "・顧客情報登録\r\n"
+                                                             "閉じるか終えてから、もう一度操作して下さい。")
+                                                   : QString(kOrderHeld)})
+                << msgbox::shownTexts().join("|").toStdString();
             EXPECT_EQ(gDataFolder, folder);
         }
     saveOrClose(FrmURec::instance(), false);
@@ -1498,6 +1531,128 @@ TEST_F(OrderRequestTest, TheDataFolderStaysWhileTheOrderScreenHoldsAnOrder)
     EXPECT_EQ(f->session().customer().number, 0);
 }
 
+// Every row of every database file of a shop's folder, table by table.
+QStringList everyRow(const QString& folder)
+{
+    QStringList rows;
+    for (const QString& name : QDir(folder).entryList({"*.dat"}, QDir::Files, QDir::Name)) {
+        const QString file = folder + "/" + name;
+        for (const QString& table :
+             fixture::rowTexts(file, {"SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"}))
+            rows << name + ":" + table << fixture::rowTexts(file, {"SELECT * FROM \"" + table + "\""});
+    }
+    return rows;
+}
+
+// The windows staff may leave open on a counter, each opened as staff open
+// it, from the main menu or the order screen, and each state of a call:
+// while one is open, 参照 (from the main menu and from the order screen's
+// menu) is refused with words that name what to close, the folder stays,
+// and nothing is written in either shop. Closed, the counter is at rest
+// and the next switch goes through.
+TEST_F(OrderRequestTest, TheDataFolderChangesOnlyOnACounterAtRest)
+{
+    const QString folder = gDataFolder;
+    const qint64 call = callRowOfAnUnregisteredCaller("0225557777");
+    const auto mainMenu = [](int button) { return [button] { FrmStart::instance()->Command1[size_t(button)]->click(); }; };
+    // Calls until the notice of the calls not shown is up (three windows,
+    // a fourth call logged at once).
+    const auto fourCalls = [this] {
+        for (const char* n : {"0222337788", "0225551111", "0225552222", "0225553333"})
+            f->incomingCall(n, n);
+        ASSERT_TRUE(FrmUp::loaded() && FrmUp::instance()->isVisible());
+    };
+    const auto orderLogRefused = [] { db::setWriteHook([](const QString&) { throw db::Error("database is locked"); }); };
+    struct Row {
+        const char* what;
+        std::function<void()> open;
+        QString named;
+    };
+    const Row rows[] = {
+        {"住所・建物名の登録", mainMenu(1), "住所・建物名の登録"},
+        {"メニュー登録", mainMenu(2), "メニューの登録"},
+        {"従業員登録", mainMenu(3), "従業員の登録"},
+        {"COMPortセッティング", mainMenu(5), "COMPortセッティング"},
+        {"新規顧客's registration, no order", [&] { tap(control<QPushButton>(f, "Command12")); }, "顧客情報登録"},
+        {"F8's guests pad on a history row",
+         [&] {
+             ordertest::control<FlexGrid>(f->historyView(), "List2")->clickCell(historyRow(5), 5); // a stored order
+             emit ordertest::control<FlexGrid>(f->historyView(), "List2")->KeyDown(Qt::Key_F8, Qt::NoModifier);
+             ASSERT_TRUE(FrmTen::loaded() && FrmTen::instance()->isVisible());
+         },
+         "テンキー"},
+        {"a call window", [&] { f->incomingCall("0222337788", "0222337788"); }, "着信画面（1件）"},
+        {"three call windows and the notice holding a fourth", fourCalls, "着信データ　非表示"},
+        {"the notice holding a call whose row the other counter keeps from being written",
+         [&] {
+             orderLogRefused();
+             fourCalls();
+             db::setWriteHook({});
+             for (int slot = 0; slot < FrmCall::kSlots; ++slot)
+                 FrmCall::inSlot(slot)->Form_KeyDown(Qt::Key_F1, {});
+             forms::flushUnloaded();
+         },
+         "着信データ　非表示"},
+        {"a call window whose row was not written",
+         [&] {
+             f->incomingCall("0222337788", "0222337788");
+             orderLogRefused();
+             FrmCall::inSlot(0)->Command1->click(); // 閉じる: kept, the window stays
+             db::setWriteHook({});
+         },
+         "着信画面（1件）"},
+        {"a box shown", [] {
+             auto* box = new QMessageBox(QMessageBox::Information, "印刷の確認", "…");
+             box->setAttribute(Qt::WA_DeleteOnClose);
+             box->show();
+         }, "印刷の確認"},
+    };
+    for (bool fromOrderScreen : {false, true})
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.what) + (fromOrderScreen ? ", the order screen's menu" : ", the main menu"));
+            clearAll();
+            row.open();
+            forms::flushUnloaded();
+            const QStringList inA = everyRow(file(""));
+            const QStringList inB = everyRow(shopB());
+            msgbox::clearShown();
+            browseDataFolder(fromOrderScreen, shopB());
+            ASSERT_EQ(msgbox::shownTexts().size(), 1);
+            EXPECT_TRUE(msgbox::shownTexts()[0].contains("・" + row.named)) << msgbox::shownTexts()[0].toStdString();
+            EXPECT_EQ(gDataFolder, folder);
+            EXPECT_EQ(everyRow(file("")), inA);
+            EXPECT_EQ(everyRow(shopB()), inB);
+            closeEverythingButTheMainMenuAndTheOrderScreen();
+        }
+
+    // A call that rings while the folder browser is open counts: the
+    // switch is refused, and its window's オーダー入力 serves this shop.
+    Module6::setBrowseFolderScript([this] {
+        f->incomingCall("0222337788", "0222337788"); // customer 4
+        return shopB();
+    });
+    FrmStart::instance()->Command1[4]->click();
+    msgbox::clearShown();
+    frmPath::instance()->CmdOk->click();
+    frmPath::instance()->CmdCan->click();
+    forms::flushUnloaded();
+    Module6::setBrowseFolderScript({});
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{"次の画面や着信がある為、データフォルダは変更出来ません。\r\n"
+                                                "・着信画面（1件）\r\n"
+                                                "閉じるか終えてから、もう一度操作して下さい。"});
+    EXPECT_EQ(gDataFolder, folder);
+    tap(FrmCall::inSlot(0)->Command2); // オーダー入力
+    forms::flushUnloaded();
+    EXPECT_EQ(f->session().customer().name, "伊藤　誠");
+    clearAll();
+
+    // At rest, the switch goes through.
+    msgbox::clearShown();
+    browseDataFolder(false, shopB());
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{});
+    EXPECT_EQ(gDataFolder, Module6::WithFinalSeparator(shopB()));
+}
+
 // A call window shows a caller looked up in this folder: while one shows,
 // 参照 is refused, naming the calls, so オーダー入力 never gives the call
 // to the other shop's customer of the same number. Once it is closed the
@@ -1509,8 +1664,9 @@ TEST_F(OrderRequestTest, TheDataFolderStaysWhileACallWindowShows)
     ASSERT_NE(c, nullptr);
     msgbox::clearShown();
     browseDataFolder(false, shopB());
-    EXPECT_EQ(msgbox::shownTexts(), QStringList{"着信画面（1件）が開いている為、データフォルダは変更出来ません。\r\n"
-                                                "着信画面を閉じてから、もう一度操作して下さい。"});
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{"次の画面や着信がある為、データフォルダは変更出来ません。\r\n"
+                                                "・着信画面（1件）\r\n"
+                                                "閉じるか終えてから、もう一度操作して下さい。"});
     EXPECT_EQ(gDataFolder, folder);
 
     tap(c->Command2); // オーダー入力: the caller is this shop's customer 4
@@ -1564,9 +1720,10 @@ TEST_F(OrderRequestTest, TheDataFolderStaysWhileTheStaffDialogWaitsForADeliveryP
     EXPECT_EQ(gDataFolder, Module6::WithFinalSeparator(shopB()));
 }
 
-// 従業員登録 left open while the counter switches to another shop's data
-// folder holds the first shop's staff: its 保存 is refused, saying so, and
-// neither shop's staff change. Opened again, it saves the new shop's staff.
+// 従業員登録 left open keeps the counter's data folder; were the counter to
+// work in another shop's folder all the same, the form holds the first
+// shop's staff: its 保存 is refused, saying so, and neither shop's staff
+// change. Opened again, it saves the new shop's staff.
 TEST_F(OrderRequestTest, TheStaffRegistrationSavesOnlyIntoTheFolderItWasOpenedIn)
 {
     fixture::execSql(shopB() + "/SYSTEM.dat", "UPDATE ACC SET ACCNAM = '別の店の担当' || ACCID");
@@ -1581,9 +1738,15 @@ TEST_F(OrderRequestTest, TheStaffRegistrationSavesOnlyIntoTheFolderItWasOpenedIn
                 reg->Text1[size_t(i)]->setText(name);
     };
     FrmACCREC* reg = FrmACCREC::instance();
+    reg->show();
     rename(reg, "2", "佐藤　花子");
+    // The switch waits for the form to close; past that, the form itself
+    // keeps to its own folder.
+    msgbox::clearShown();
     browseDataFolder(false, shopB());
-    ASSERT_EQ(gDataFolder, Module6::WithFinalSeparator(shopB()));
+    ASSERT_EQ(msgbox::shownTexts().size(), 1);
+    EXPECT_TRUE(msgbox::shownTexts()[0].contains("・従業員の登録"));
+    gDataFolder = Module6::WithFinalSeparator(shopB());
     msgbox::clearShown();
     reg->Command3->click();
     EXPECT_EQ(msgbox::shownTexts(),
@@ -1605,9 +1768,10 @@ TEST_F(OrderRequestTest, TheStaffRegistrationSavesOnlyIntoTheFolderItWasOpenedIn
     forms::flushUnloaded();
 }
 
-// 管理者設定 left open while the counter switches to another shop's data
-// folder holds the first shop's settings: its 保存 is refused, saying so,
-// and neither shop's settings row changes.
+// 管理者設定 left open keeps the counter's data folder; were the counter to
+// work in another shop's folder all the same, the form holds the first
+// shop's settings: its 保存 is refused, saying so, and neither shop's
+// settings row changes.
 TEST_F(OrderRequestTest, TheSettingsSaveOnlyIntoTheFolderTheyWereReadFrom)
 {
     adminPassword1234();
@@ -1618,8 +1782,12 @@ TEST_F(OrderRequestTest, TheSettingsSaveOnlyIntoTheFolderTheyWereReadFrom)
     const QStringList settingsA = settingsOf(file("SYSTEM.dat"));
     const QStringList settingsB = settingsOf(shopB() + "/SYSTEM.dat");
     ASSERT_TRUE(FrmSet::instance());
+    FrmSet::instance()->show();
+    msgbox::clearShown();
     browseDataFolder(false, shopB());
-    ASSERT_EQ(gDataFolder, Module6::WithFinalSeparator(shopB()));
+    ASSERT_EQ(msgbox::shownTexts().size(), 1);
+    EXPECT_TRUE(msgbox::shownTexts()[0].contains("・管理者設定"));
+    gDataFolder = Module6::WithFinalSeparator(shopB()); // as if the switch had not seen it
     msgbox::clearShown();
     saveSettings("8");
     EXPECT_EQ(msgbox::shownTexts(),

@@ -126,7 +126,7 @@ TEST_F(CallerLineTest, AStoppedStartKeepsTheCallersItCanLookUp)
         callerLine.startStopped(c.file);
 
         // The next start.
-        ASSERT_TRUE(keptcalls::LogKept(Module1::DataFile("USE.dat"), customers).calls.isEmpty());
+        ASSERT_TRUE(keptcalls::LogKept(Module1::gDataFolder).calls.isEmpty());
         ++row;
         auto use = [&](const char* field) {
             return q("USE.dat", QString("SELECT %1 FROM USE WHERE USEID = ?").arg(field), {row});

@@ -160,6 +160,8 @@ TEST_F(QtJapaneseTest, TheDataFolderQuestionOffersTheButtonsItsTextNames)
 
 TEST_F(QtJapaneseTest, TheFolderBrowserAndTheColourDialogAreJapanese)
 {
+    // The counter is at rest for 参照 once the settings screen is closed.
+    FrmSet::unload();
     frmPath* path = frmPath::instance();
     path->show();
     const Seen browser = nextModalDialog([&] { path->CmdOk->click(); });
@@ -236,6 +238,8 @@ TEST_F(QtJapaneseTest, TheFileAndFolderDialogsAreJapaneseThroughout)
     const Seen logo = nextModalDialog([&] { set->Command2->click(); });
     ASSERT_EQ(logo.dialogs, 1);
     EXPECT_EQ(logo.choices, (QStringList{"JPEG画像 (*.jpg)", "GIF画像 (*.gif)", "テキストファイル (*.txt)"}));
+    // The counter is at rest for 参照 once the settings screen is closed.
+    FrmSet::unload();
     frmPath* path = frmPath::instance();
     path->show();
     const Seen folder = nextModalDialog([&] { path->CmdOk->click(); });
