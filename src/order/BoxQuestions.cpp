@@ -13,3 +13,14 @@ std::shared_ptr<void> BoxQuestions::busy()
 {
     return std::make_shared<ui::BusyCursor>();
 }
+
+void BoxQuestions::notify(const QString& text, msgbox::Style style, const QString& title, const QString& key)
+{
+    msgbox::withdraw({key});
+    msgbox::post({key}, text, style, title, m_parent);
+}
+
+void BoxQuestions::withdraw(const QString& key)
+{
+    msgbox::withdraw({key});
+}

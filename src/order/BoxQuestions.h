@@ -11,6 +11,9 @@ public:
     explicit BoxQuestions(QWidget* parent) : m_parent(parent) {}
     bool answer(const QString& text, msgbox::Style style, const QString& title) override;
     std::shared_ptr<void> busy() override;
+    // Posted (msgbox::post): shown without waiting, and without the keyboard.
+    void notify(const QString& text, msgbox::Style style, const QString& title, const QString& key) override;
+    void withdraw(const QString& key) override;
 
 private:
     QWidget* m_parent;

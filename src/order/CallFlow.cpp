@@ -6,6 +6,7 @@
 #include "order/OrderStore.h"
 #include "order/Questions.h"
 #include "platform/clock.h"
+#include "platform/dbfile.h"
 #include "platform/log.h"
 #include "platform/storage.h"
 #include "shared/Module1.h"
@@ -135,37 +136,71 @@ orderlog::Fields CallFlow::WindowCallRow(const customerpanel::Caller& caller, co
     return row;
 }
 
-void CallFlow::logCall()
+bool CallFlow::logCall()
 {
     const orderlog::Fields row = CallRow(m_number, m_caller.customer.value_or(customerpanel::Customer{}),
                                          m_rang.isValid() ? m_rang : clock_::now());
-    // Kept until it is written; the calls kept before it go first.
-    Module1::gCall.unlogged << Module1::UnloggedCall{row, QUuid::createUuid().toString(QUuid::WithoutBraces),
-                                                     m_folder.isEmpty() ? Module1::gDataFolder : m_folder};
-    LogUnloggedCalls(m_staff);
+    const Module1::UnloggedCall call{row, QUuid::createUuid().toString(QUuid::WithoutBraces),
+                                     m_folder.isEmpty() ? Module1::gDataFolder : m_folder};
+    // Kept before anything is tried: the calls kept before it go first.
+    QString cannotKeep = keptcalls::KeepOrTell({call.fields, call.key, call.folder});
+    Module1::gCall.unlogged << call;
+    const Written written = WriteUnloggedCalls(db::Wait::No);
+    if (written.all)
+        return true;
+    if (cannotKeep.isEmpty())
+        cannotKeep = written.cannotKeepNote;
+    TellUnlogged(m_staff, cannotKeep);
+    return false;
+}
+
+void CallFlow::TellUnlogged(Questions& staff, const QString& cannotKeepNote)
+{
+    // The file's own note would ask staff to try again: the calls are
+    // written by themselves once the log is free.
+    (void)dbfile::takeNote();
+    staff.notify(QString(kCallRowError) + "\n\n着信（" + QString::number(Module1::gCall.unlogged.size())
+                     + "件）を履歴に登録出来ませんでした（他のレジが履歴を使用中か、データフォルダに接続出来ません）。\n"
+                       "着信は記録してあり、履歴に書き込める様になり次第、登録します。"
+                     + (cannotKeepNote.isEmpty() ? QString() : "\n\n" + cannotKeepNote),
+                 Style::Exclamation, msgbox::kSystemError, kUnloggedNotice);
+}
+
+CallFlow::Written CallFlow::WriteUnloggedCalls(db::Wait wait)
+{
+    QList<Module1::UnloggedCall>& unlogged = Module1::gCall.unlogged;
+    const auto kept = [](const Module1::UnloggedCall& c) { return keptcalls::Call{c.fields, c.key, c.folder}; };
+    Written written;
+    while (!unlogged.isEmpty()) {
+        const keptcalls::Logged logged =
+            keptcalls::Log(unlogged.first().folder + "USE.dat", kept(unlogged.first()), wait);
+        if (logged.row == 0) {
+            // The calls behind it are kept too.
+            written.all = false;
+            written.cannotKeepNote = logged.cannotKeepNote;
+            for (qsizetype i = 1; i < unlogged.size(); ++i) {
+                const QString note = keptcalls::KeepOrTell(kept(unlogged[i]));
+                if (written.cannotKeepNote.isEmpty())
+                    written.cannotKeepNote = note;
+            }
+            return written;
+        }
+        unlogged.removeFirst();
+    }
+    return written;
 }
 
 bool CallFlow::LogUnloggedCalls(Questions& staff)
 {
-    QList<Module1::UnloggedCall>& unlogged = Module1::gCall.unlogged;
-    const auto kept = [](const Module1::UnloggedCall& c) { return keptcalls::Call{c.fields, c.key, c.folder}; };
-    while (!unlogged.isEmpty()) {
-        const keptcalls::Logged logged = keptcalls::Log(unlogged.first().folder + "USE.dat", kept(unlogged.first()));
-        if (logged.row == 0) {
-            // The calls behind it are kept too before staff are told.
-            QString cannotKeep = logged.cannotKeepNote;
-            for (qsizetype i = 1; i < unlogged.size(); ++i) {
-                const QString note = keptcalls::KeepOrTell(kept(unlogged[i]));
-                if (cannotKeep.isEmpty())
-                    cannotKeep = note;
-            }
-            staff.tell(cannotKeep.isEmpty() ? QString(kCallRowError) : kCallRowError + QString("\n\n") + cannotKeep,
-                       Style::Critical, msgbox::kSystemError);
-            return false;
-        }
-        unlogged.removeFirst();
+    const Written written = WriteUnloggedCalls(db::Wait::Yes);
+    if (written.all) {
+        staff.withdraw(kUnloggedNotice);
+        return true;
     }
-    return true;
+    staff.tell(written.cannotKeepNote.isEmpty() ? QString(kCallRowError)
+                                                : kCallRowError + QString("\n\n") + written.cannotKeepNote,
+               Style::Critical, msgbox::kSystemError);
+    return false;
 }
 
 qsizetype CallFlow::UnloggedCalls()

@@ -77,11 +77,16 @@ public:
     // Logs the call when it gets no window: the order-log row of today, now,
     // with its number (the word of a withheld, refused or public-phone call)
     // and what the caller's customer record gives, in the order log of the
-    // data folder its caller was looked up in. A row that cannot be written
-    // (staff told) is kept (gCall.unlogged, and on the disk against a crash:
-    // keptcalls) and written later into that folder by LogUnloggedCalls,
-    // before the next call's own row.
-    void logCall();
+    // data folder its caller was looked up in. The call is kept at once
+    // (gCall.unlogged, and on the disk against a crash: keptcalls), then
+    // its row and the rows of calls kept before it are written without
+    // waiting for an order log another counter holds. A row that cannot be
+    // written now stays kept, for WriteUnloggedCalls to write once the log
+    // is free; staff are told by a notice that holds nothing up
+    // (kUnloggedNotice). Gives whether every kept row is written.
+    bool logCall();
+    // The key of the notice of calls kept for their row.
+    static constexpr const char* kUnloggedNotice = "calls-kept-for-their-row";
     // The order-log row of a call logged without a window: the day and time
     // it rang, its number (the word of a withheld, refused or public-phone
     // call) and what the caller's customer record gives.
@@ -98,6 +103,17 @@ public:
     // keeps the rest, on the disk too, and then tells staff (and that the
     // calls are lost in a crash when they cannot be kept there).
     static bool LogUnloggedCalls(Questions& staff);
+    // The same without telling anyone, and with db::Wait::No without waiting
+    // for an order log another counter holds: whether none is left, and what
+    // staff are to be told of a call that could not be kept on the disk.
+    struct Written {
+        bool all = true;
+        QString cannotKeepNote;
+    };
+    static Written WriteUnloggedCalls(db::Wait wait);
+    // Tells staff, by a notice that holds nothing up (kUnloggedNotice), of
+    // the calls kept for their row, written once the order log is free.
+    static void TellUnlogged(Questions& staff, const QString& cannotKeepNote = {});
     // How many calls logged without a window wait for their row.
     static qsizetype UnloggedCalls();
 

@@ -259,6 +259,13 @@ private:
     // The notice of the calls shown without a window wrote their kept rows
     // late: the day list takes them.
     void showHiddenCallsLogged();
+    // Calls kept for their row while another counter held the order log:
+    // tried again every few seconds, without waiting, until every one is
+    // written (the day list takes them, and the notice of them goes).
+    void KeepWritingUnloggedCalls();
+    void WriteUnloggedCallsNow();
+    QTimer* mUnloggedRetry = nullptr;
+    static constexpr int kUnloggedRetryMs = 3000;
 
     // ---- commit and order log (order/FrmMain_commit.cpp)
     // 確定: the commit of the order on the screen.

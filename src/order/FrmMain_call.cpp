@@ -71,8 +71,12 @@ void FrmMain::incomingCall(const QString& number, const QString& shown, const QD
             order::CallFlow::NoticeUp(true);
         }
         if (routing.logged) {
-            mDesk.logCall();
-            UpdateDayHistory();
+            // Kept at once; a row another counter's hold keeps from the log
+            // is written later, staff told by a notice that holds nothing up.
+            if (mDesk.logCall())
+                UpdateDayHistory();
+            else
+                KeepWritingUnloggedCalls();
         }
         mDesk.forgetCaller();
     } catch (const std::exception& e) {
@@ -179,6 +183,29 @@ void FrmMain::showLoggedCall(qint64 callRowId)
 void FrmMain::showHiddenCallsLogged()
 {
     UpdateDayHistory();
+}
+
+void FrmMain::KeepWritingUnloggedCalls()
+{
+    if (!mUnloggedRetry) {
+        mUnloggedRetry = new QTimer(this);
+        mUnloggedRetry->setObjectName("UnloggedRetry");
+        mUnloggedRetry->setInterval(kUnloggedRetryMs);
+        connect(mUnloggedRetry, &QTimer::timeout, this, &FrmMain::WriteUnloggedCallsNow);
+    }
+    if (!mUnloggedRetry->isActive())
+        mUnloggedRetry->start();
+}
+
+void FrmMain::WriteUnloggedCallsNow()
+{
+    const qsizetype kept = order::CallFlow::UnloggedCalls();
+    if (kept == 0 || order::CallFlow::WriteUnloggedCalls(db::Wait::No).all) {
+        mUnloggedRetry->stop();
+        mPrompt.withdraw(order::CallFlow::kUnloggedNotice);
+    }
+    if (order::CallFlow::UnloggedCalls() < kept)
+        UpdateDayHistory();
 }
 
 CallTaker* FrmMain::callTaker(bool open)

@@ -55,11 +55,18 @@ bool FrmUp::LogHiddenCalls()
     const qsizetype kept = order::CallFlow::UnloggedCalls();
     if (kept == 0)
         return true;
-    BoxQuestions staff(this);
-    const bool all = order::CallFlow::LogUnloggedCalls(staff);
+    // Not waited for: an order log another counter holds keeps the notice
+    // up, staff told by a notice that holds nothing up; the order screen
+    // writes the calls once the log is free.
+    const order::CallFlow::Written written = order::CallFlow::WriteUnloggedCalls(db::Wait::No);
     if (order::CallFlow::UnloggedCalls() < kept)
         emit hiddenCallsLogged();
-    return all;
+    BoxQuestions staff(this);
+    if (written.all)
+        staff.withdraw(order::CallFlow::kUnloggedNotice);
+    else
+        order::CallFlow::TellUnlogged(staff, written.cannotKeepNote);
+    return written.all;
 }
 
 void FrmUp::closeEvent(QCloseEvent* e)

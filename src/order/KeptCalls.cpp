@@ -195,11 +195,11 @@ QString KeepOrTell(const Call& call)
     }
 }
 
-Logged Log(const QString& useFile, const Call& call)
+Logged Log(const QString& useFile, const Call& call, db::Wait wait)
 {
     Logged logged;
     try {
-        logged.row = orderlog::AppendCallRow(useFile, call.fields, call.key);
+        logged.row = orderlog::AppendCallRow(useFile, call.fields, call.key, wait);
     } catch (const std::exception& e) {
         logging::failure(e);
         logged.cannotKeepNote = KeepOrTell(call);

@@ -69,8 +69,9 @@ struct Logged {
 // that cannot be written is logged as a failure (so the next message names
 // its file's trouble) and the call is kept; a record that cannot be written
 // is logged too, as no fault of a data file, and told in cannotKeepNote.
+// With db::Wait::No an order log another counter holds is not waited for.
 // Never throws.
-Logged Log(const QString& useFile, const Call& call);
+Logged Log(const QString& useFile, const Call& call, db::Wait wait = db::Wait::Yes);
 // Keeps a call whose row was not tried (calls waiting behind one that
 // failed); empty when it is kept, else CannotKeepNotice (the failure
 // logged). Never throws.

@@ -386,7 +386,9 @@ public:
     // The caller of the call that came in last looked up again.
     const customerpanel::Caller& lookUpCaller();
     // The call got no window: it is logged at once (staff told of a failure).
-    void logCall() { m_calls.logCall(); }
+    // (CallFlow::logCall: kept at once, written without waiting; false when
+    // its row waits for the order log, staff told by a notice.)
+    bool logCall() { return m_calls.logCall(); }
     // The call is routed: its caller is forgotten.
     void forgetCaller() { m_calls.forgetCaller(); }
     // A customer a search opened for the order of serial answers with

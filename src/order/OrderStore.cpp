@@ -68,7 +68,7 @@ qint64 AppendRow(const QString& useFile, const Fields& fields)
     return key;
 }
 
-qint64 AppendCallRow(const QString& useFile, const Fields& fields, const QString& callKey)
+qint64 AppendCallRow(const QString& useFile, const Fields& fields, const QString& callKey, db::Wait wait)
 {
     QVariant day;
     for (const auto& f : fields)
@@ -76,7 +76,7 @@ qint64 AppendCallRow(const QString& useFile, const Fields& fields, const QString
             day = f.second;
     if (callKey.isEmpty() || day.isNull())
         throw db::Error("a call row needs the call's identity and day");
-    db::Database database(useFile, db::Mode::Shared);
+    db::Database database(useFile, db::Mode::Shared, wait);
     db::Transaction tx(database);
     // Looked for among the rows of its day, which the day's index finds.
     const QVariant stored = database.scalar("SELECT USEID FROM USE WHERE USEDAY = ? AND USEKEY = ?", {day, callKey});

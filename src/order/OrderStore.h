@@ -50,9 +50,10 @@ qint64 AppendRow(const QString& useFile, const Fields& fields);
 // stored on the day of fields (USEDAY) already, a try that stored it
 // although its caller saw it fail, nothing is written and that row's key is
 // given; otherwise the new row's. So a failed log may be tried again at any
-// time without two rows for one call. Throws db::Error, having written
-// nothing.
-qint64 AppendCallRow(const QString& useFile, const Fields& fields, const QString& callKey);
+// time without two rows for one call. With db::Wait::No a file another
+// counter holds is not waited for. Throws db::Error, having written nothing.
+qint64 AppendCallRow(const QString& useFile, const Fields& fields, const QString& callKey,
+                     db::Wait wait = db::Wait::Yes);
 
 // Whether the row key of USE is a call row that an order may fill: it
 // exists, its status is 3 or empty, it is no point-share row, and it was

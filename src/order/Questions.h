@@ -23,6 +23,15 @@ public:
 
     // A notice staff read and close.
     void tell(const QString& text, msgbox::Style style, const QString& title) { (void)answer(text, style, title); }
+    // A notice that holds nothing up and does not take the keyboard: staff
+    // read it when they look; a notice of the same key replaces it, and
+    // withdrawn by key it goes. A test records it as a notice told.
+    virtual void notify(const QString& text, msgbox::Style style, const QString& title, const QString& key)
+    {
+        (void)key;
+        tell(text, style, title);
+    }
+    virtual void withdraw(const QString& key) { (void)key; }
     // A yes/no question: true when staff answer はい.
     bool ask(const QString& text, const QString& title) { return answer(text, msgbox::Style::YesNoQuestion, title); }
     bool ask(const QString& text, msgbox::Style style, const QString& title) { return answer(text, style, title); }

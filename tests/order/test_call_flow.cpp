@@ -68,8 +68,9 @@ TEST_F(CallFlowTest, ACallLoggedAtOnceKeepsTheCallersCustomerOrTheWordOfAWithhel
                            "|2026/12/11|12:00:00|非通知||-"}));
 }
 
-// A call logged at once whose row cannot be written is kept, told, and
-// written before the next call's row, in the order the calls came.
+// A call logged at once whose row cannot be written is kept, told by a
+// notice that holds nothing up, and written before the next call's row, in
+// the order the calls came.
 TEST_F(CallFlowTest, ACallWhoseRowFailsIsKeptAndWrittenBeforeTheNext)
 {
     db::setWriteHook([](const QString&) { throw db::Error("database is locked"); });
@@ -78,7 +79,12 @@ TEST_F(CallFlowTest, ACallWhoseRowFailsIsKeptAndWrittenBeforeTheNext)
         flow.logCall();
     }
     db::setWriteHook({});
-    EXPECT_EQ(staff.shown, QStringList(2, "着信の登録エラー"));
+    const auto kept = [](int calls) {
+        return "着信の登録エラー\n\n着信（" + QString::number(calls)
+               + "件）を履歴に登録出来ませんでした（他のレジが履歴を使用中か、データフォルダに接続出来ません）。\n"
+                 "着信は記録してあり、履歴に書き込める様になり次第、登録します。";
+    };
+    EXPECT_EQ(staff.shown, (QStringList{kept(1), kept(2)}));
     EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM USE").toInt(), 0);
 
     flow.callCameIn("0821110003", "0821110003");

@@ -182,7 +182,10 @@ TEST_F(CallKeptAcrossACrashTest, KilledAtAnyStepOfItsRecordACallGetsItsOneRowAtT
         // A call window's call is kept as its window shows, and again as its
         // row fails.
         const QStringList kept{"before keep", "after keep"};
-        EXPECT_EQ(steps, QString(way) == "fourth" ? kept + written + written : kept + kept + written) << way;
+        // A fourth call is kept as it comes, again as its row fails, and the
+        // next call's as it comes, before both rows are written.
+        EXPECT_EQ(steps, QString(way) == "fourth" ? kept + kept + kept + written + written : kept + kept + written)
+            << way;
     }
 }
 
@@ -252,7 +255,11 @@ TEST_F(CallKeptAcrossACrashTest, ACallThatCannotBeKeptIsToldAndItsWindowStays)
     call->Command1->click();
     f->incomingCall("0222000004", "0222000004");
     failCallRows(false);
-    EXPECT_EQ(msgbox::shownTexts(), (QStringList{"登録エラー" + cannotKeep, "着信の登録エラー" + cannotKeep}));
+    EXPECT_EQ(msgbox::shownTexts(),
+              (QStringList{"登録エラー" + cannotKeep,
+                           "着信の登録エラー\n\n着信（1件）を履歴に登録出来ませんでした（他のレジが履歴を使用中か、"
+                           "データフォルダに接続出来ません）。\n着信は記録してあり、履歴に書き込める様になり次第、登録します。"
+                               + cannotKeep}));
     EXPECT_TRUE(call->isVisible());
     EXPECT_EQ(FrmCall::inSlot(0), call);
 

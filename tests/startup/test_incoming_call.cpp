@@ -4,6 +4,7 @@
 #include "fixtures/Forms.h"
 #include "fixtures/Installation.h"
 #include "fixtures/PtyPair.h"
+#include "order/CallFlow.h"
 #include "order/FrmMain.h"
 #include "order/KeptCalls.h"
 #include "order/OrderScreen.h"
@@ -758,6 +759,8 @@ TEST_F(IncomingCallTest, FromTheFourthCallTheNoticeShowsOnceAndEachCallIsLogged)
 // written, once.
 TEST_F(IncomingCallTest, ADirectRowThatCannotBeStoredIsKeptUntilTheNoticeWritesIt)
 {
+    const QString kKeptForItsRow = "着信の登録エラー\n\n着信（1件）を履歴に登録出来ませんでした（他のレジが履歴を使用中か、"
+                                   "データフォルダに接続出来ません）。\n着信は記録してあり、履歴に書き込める様になり次第、登録します。";
     for (int i = 0; i < 3; ++i)
         type("0398765432");
     msgbox::clearShown();
@@ -765,7 +768,7 @@ TEST_F(IncomingCallTest, ADirectRowThatCannotBeStoredIsKeptUntilTheNoticeWritesI
     type("0312345678");
     EXPECT_EQ(useRows(), 0);
     ASSERT_FALSE(msgbox::shown().isEmpty());
-    EXPECT_EQ(msgbox::shown().last().text, "着信の登録エラー");
+    EXPECT_EQ(msgbox::shown().last().text, kKeptForItsRow);
     EXPECT_EQ(msgbox::shown().last().title, "システムエラー");
     ASSERT_TRUE(FrmUp::loaded());
     FrmUp* notice = FrmUp::instance();
@@ -773,7 +776,7 @@ TEST_F(IncomingCallTest, ADirectRowThatCannotBeStoredIsKeptUntilTheNoticeWritesI
     notice->Command1->click();
     db::setWriteHook({});
     forms::flushUnloaded();
-    EXPECT_EQ(msgbox::shownTexts(), QStringList{"着信の登録エラー"});
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{kKeptForItsRow});
     ASSERT_TRUE(FrmUp::loaded());
     EXPECT_TRUE(notice->isVisible());
     EXPECT_EQ(gCall.noticeShown, 1);
@@ -789,6 +792,49 @@ TEST_F(IncomingCallTest, ADirectRowThatCannotBeStoredIsKeptUntilTheNoticeWritesI
     EXPECT_EQ(use("USETEL", 1).toString(), "0312345678");
     EXPECT_EQ(use("USETI", 1).toString(), "12:00:00");
     // The day's history shows it.
+    FlexGrid* history = ordertest::control<FlexGrid>(FrmMain::instance()->historyView(), "List2");
+    ASSERT_EQ(history->Rows(), 2);
+    EXPECT_EQ(history->TextMatrix(1, 0), "1");
+}
+
+// A fourth call while another counter holds the order log: the screens do
+// not wait for the log (its busy wait is longer than the whole call here);
+// the call is kept, staff are told by a notice that asks them to do
+// nothing, and once the log is free the order screen writes its one row by
+// itself, and the day's history shows it.
+TEST_F(IncomingCallTest, AFourthCallWhileAnotherCounterHoldsTheOrderLogHoldsNothingUp)
+{
+    for (int i = 0; i < 3; ++i)
+        type("0398765432");
+    // The order screen the first call loads once its window is up.
+    ASSERT_TRUE(QTest::qWaitFor([] { return FrmMain::loaded(); }, 10000));
+    const auto keptNumbers = [] {
+        QStringList numbers;
+        for (const keptcalls::Call& c : keptcalls::Kept().calls)
+            numbers << c.number();
+        return numbers;
+    };
+    msgbox::clearShown();
+    std::optional<db::Database> other(std::in_place, file("USE.dat"), db::Mode::Shared);
+    other->exec("BEGIN EXCLUSIVE");
+    QElapsedTimer took;
+    took.start();
+    type("0312345678");
+    EXPECT_LT(took.elapsed(), 4500); // the order log's busy wait is 5 s
+    ASSERT_EQ(msgbox::shown().size(), 1);
+    EXPECT_TRUE(msgbox::shown()[0].text.startsWith("着信の登録エラー\n\n着信（1件）を履歴に登録出来ませんでした"));
+    EXPECT_FALSE(msgbox::shown()[0].text.contains("もう一度")) << msgbox::shownTexts().join("#").toStdString();
+    EXPECT_EQ(order::CallFlow::UnloggedCalls(), 1);
+    EXPECT_TRUE(keptNumbers().contains("0312345678")); // beside the three windows' calls
+    other->exec("COMMIT");
+    other.reset();
+
+    msgbox::clearShown();
+    EXPECT_TRUE(QTest::qWaitFor([] { return order::CallFlow::UnloggedCalls() == 0; }, 20000));
+    ASSERT_EQ(useRows(), 1);
+    EXPECT_EQ(use("USETEL", 1).toString(), "0312345678");
+    EXPECT_FALSE(keptNumbers().contains("0312345678"));
+    EXPECT_TRUE(msgbox::shown().isEmpty());
     FlexGrid* history = ordertest::control<FlexGrid>(FrmMain::instance()->historyView(), "List2");
     ASSERT_EQ(history->Rows(), 2);
     EXPECT_EQ(history->TextMatrix(1, 0), "1");
