@@ -4,7 +4,7 @@
 #include "platform/log.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
-#include "shared/DataFiles.h"
+#include "shared/FolderGuard.h"
 #include "shared/TypedBoxes.h"
 #include <QStringList>
 #include "shared/Numbers.h"
@@ -14,7 +14,6 @@
 #include <QRegularExpressionValidator>
 #include <exception>
 
-using namespace Module1;
 using namespace controls;
 using msgbox::Style;
 
@@ -124,6 +123,7 @@ void FrmADD2::closeEvent(QCloseEvent* event)
 void FrmADD2::Form_Load()
 {
     ui::centreOnScreen(this);
+    mFolder.stamp();
     InitAddressForm();
     resize(width(), ui::tw(kShortHeight));
     BuildingPanelOpen = false;
@@ -194,7 +194,7 @@ void FrmADD2::listLevel(int level)
     try {
         ui::BusyCursor busy;
         // A number part stored as 0 is offered too: it is what an empty box registers.
-        values = addressbook::ListLevel(DataFile("MAIL.dat"), level, chosenParts(), true);
+        values = addressbook::ListLevel(mFolder.file("MAIL.dat"), level, chosenParts(), true);
     } catch (const std::exception& e) {
         // The level stays as it was.
         logging::failure(e);
@@ -357,10 +357,13 @@ void FrmADD2::ShowAddressLevel()
 
 void FrmADD2::RegisterAddress()
 {
+    if (!datafolder::WriteAllowed(mFolder, this))
+        return;
     try {
         ui::BusyCursor busy;
         addressbook::AddAddress(
-            DataFile("MAIL.dat"), {Text2[0]->text(), Text2[1]->text(), Text2[2]->text(), Text2[3]->text(), Text2[4]->text()});
+            mFolder.file("MAIL.dat"),
+            {Text2[0]->text(), Text2[1]->text(), Text2[2]->text(), Text2[3]->text(), Text2[4]->text()});
     } catch (const std::exception& e) {
         logging::failure(e);
         msgbox::show("システムエラーの為、住所を登録する事が出来ませんでした。", Style::Exclamation, msgbox::kOperationError, this);
@@ -376,7 +379,8 @@ bool FrmADD2::DeleteAddress()
     try {
         ui::BusyCursor busy;
         deleted = addressbook::DeleteAddresses(
-            DataFile("MAIL.dat"), {Text2[0]->text(), Text2[1]->text(), Text2[2]->text(), Text2[3]->text(), Text2[4]->text()});
+            mFolder.file("MAIL.dat"),
+            {Text2[0]->text(), Text2[1]->text(), Text2[2]->text(), Text2[3]->text(), Text2[4]->text()});
     } catch (const std::exception& e) {
         logging::failure(e);
         deleted = 0;
@@ -399,7 +403,7 @@ void FrmADD2::ListAddressBuildings()
     Text4[1]->clear();
     QVector<addressbook::Building> rows;
     try {
-        rows = addressbook::ListBuildings(DataFile("BILL.dat"), mBuildingAddress);
+        rows = addressbook::ListBuildings(mFolder.file("BILL.dat"), mBuildingAddress);
     } catch (const std::exception& e) {
         logging::failure(e);
         return;
@@ -439,7 +443,7 @@ bool FrmADD2::RegisterBuilding()
     }
     try {
         ui::BusyCursor busy;
-        addressbook::AddBuilding(DataFile("BILL.dat"), Text1->text(), Text4[0]->text(), Text4[1]->text());
+        addressbook::AddBuilding(mFolder.file("BILL.dat"), Text1->text(), Text4[0]->text(), Text4[1]->text());
     } catch (const std::exception& e) {
         logging::failure(e);
         msgbox::show("システムエラーの為、建物名を登録する事が出来ませんでした。", Style::Exclamation, msgbox::kOperationError,
@@ -456,7 +460,8 @@ void FrmADD2::OverwriteBuilding()
     bool stored = false;
     try {
         ui::BusyCursor busy;
-        stored = addressbook::UpdateBuilding(DataFile("BILL.dat"), SelectedBuildingId, Text4[0]->text(), Text4[1]->text());
+        stored = addressbook::UpdateBuilding(mFolder.file("BILL.dat"), SelectedBuildingId, Text4[0]->text(),
+                                             Text4[1]->text());
     } catch (const std::exception& e) {
         logging::failure(e);
     }
@@ -475,7 +480,7 @@ bool FrmADD2::DeleteBuilding()
     bool deleted = false;
     try {
         ui::BusyCursor busy;
-        deleted = addressbook::DeleteBuilding(DataFile("BILL.dat"), SelectedBuildingId);
+        deleted = addressbook::DeleteBuilding(mFolder.file("BILL.dat"), SelectedBuildingId);
     } catch (const std::exception& e) {
         logging::failure(e);
     }
@@ -518,6 +523,10 @@ bool FrmADD2::TypedBuildingAccepted()
 
 void FrmADD2::askAndDelete(const QString& question, const std::function<bool()>& remove)
 {
+    // Asked before the question: what another shop's list picked deletes
+    // nothing here.
+    if (!datafolder::WriteAllowed(mFolder, this))
+        return;
     if (msgbox::show(question, Style::YesNoQuestion, kApplicationTitle, this) != msgbox::Yes) {
         msgbox::show("削除できませんでした。", Style::Exclamation, "操作中断", this);
         return;
@@ -559,7 +568,9 @@ void FrmADD2::Command2_Click(int index)
         }
         break;
     case 7:
-        if (!TypedBuildingAccepted())
+        // Once the folder changed, the building picked and the address shown
+        // are another shop's: neither is written here.
+        if (!TypedBuildingAccepted() || !datafolder::WriteAllowed(mFolder, this))
             break;
         if (SelectedBuildingId != 0) {
             OverwriteBuilding();

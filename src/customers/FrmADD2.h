@@ -7,6 +7,7 @@
 #include "customers/AddressBook.h"
 #include "platform/FlexGrid.h"
 #include "platform/Form.h"
+#include "shared/FolderStamp.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -49,6 +50,10 @@ public:
     QString mBuildingAddress;
     // The values of each level (index level - 1), for paging.
     std::array<QStringList, 5> mLevelLists;
+    // The data folder the address master was first read from: every later
+    // list and write goes there, and a write is refused once the counter
+    // works in another data folder.
+    datafolder::FolderStamp mFolder{"住所・建物登録"};
 
     void Form_Load();
     void InitAddressForm();

@@ -5,7 +5,7 @@
 #include "platform/log.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
-#include "shared/DataFiles.h"
+#include "shared/FolderGuard.h"
 #include "shared/Trim.h"
 #include "shared/TypedBoxes.h"
 #include "shared/Numbers.h"
@@ -24,11 +24,6 @@ const QString kClickARow = "項目が表示されている部分をクリック�
 const QString kNoName = "県名が入力されていません";
 const QString kNoRow = "データが存在しません。";
 const QString kDeleteFailed = "削除したいデータをリスト上にて選択してから削除を実行して下さい。";
-
-QString mailFile()
-{
-    return DataFile("MAIL.dat");
-}
 
 // Shows the rows under the title row: key (hidden), name, order.
 void showRows(FlexGrid* grid, const QVector<addressbook::AreaRow>& rows)
@@ -125,6 +120,7 @@ void FrmAria::Form_Load()
     ui::centreOnScreen(this);
     setUpGrid(RList5, "県名", 2300);
     setUpGrid(RList6, "市区", 2800);
+    mFolder.stamp();
     LoadPrefectures();
     TxKen1->clear();
     TxKen2->clear();
@@ -189,6 +185,10 @@ void FrmAria::Command19_Click()
     // Control characters (pasted or sent by a scanner) never reach the
     // stored prefectures.
     if (!typedboxes::Accepted(this, {{TxKen1, TxKen1->text(), "県名"}, {TxKen2, TxKen2->text(), "順位"}}))
+        return;
+    // Once the folder changed, the list and the prefecture picked are
+    // another shop's.
+    if (!datafolder::WriteAllowed(mFolder, this))
         return;
     if (mPrefectureId != 0)
         UpdatePrefecture();
@@ -268,6 +268,8 @@ void FrmAria::Command20_Click()
         msgbox::show("削除する項目を選択して下さい。", Style::Exclamation, msgbox::kOperationError, this);
         return;
     }
+    if (!datafolder::WriteAllowed(mFolder, this))
+        return;
     const QString name = TxKen1->text();
     try {
         if (!addressbook::PrefectureExists(mailFile(), mPrefectureId)) {
@@ -308,6 +310,8 @@ void FrmAria::Command17_Click()
         Txs2->setFocus();
         return;
     }
+    if (!datafolder::WriteAllowed(mFolder, this))
+        return;
     const QString orderText = Trim(Txs2->text());
     ui::BusyCursor busy;
     try {

@@ -5,6 +5,7 @@
 
 #include "platform/FlexGrid.h"
 #include "platform/Form.h"
+#include "shared/FolderStamp.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +29,10 @@ public:
 
     qint64 mPrefectureId = 0; // KENID of the chosen prefecture, 0 none
     qint64 mCityId = 0;       // ID of the chosen city, 0 none
+    // The data folder the lists were read from: every later list and write
+    // goes there, and a write is refused once the counter works in another
+    // data folder.
+    datafolder::FolderStamp mFolder{"エリアの設定"};
 
     void Form_Load();
     void LoadPrefectures();
@@ -51,4 +56,6 @@ private:
     // boxes; false (with a message) when no data row was clicked.
     bool pickRow(FlexGrid* grid, qint64& id, QLineEdit* name, QLineEdit* order);
     static void setUpGrid(FlexGrid* grid, const QString& nameTitle, int nameWidth);
+    // MAIL.dat of the stamped folder.
+    QString mailFile() const { return mFolder.file("MAIL.dat"); }
 };

@@ -4,6 +4,7 @@
 #include "platform/log.h"
 #include "platform/ui.h"
 #include <QStringList>
+#include "shared/DataFiles.h"
 #include "shared/Numbers.h"
 
 #include <QCloseEvent>
@@ -108,7 +109,7 @@ void FrmN3::LoadCategories()
 {
     ui::BusyCursor busy;
     try {
-        const QStringList names = memotemplates::CategoryNames(true);
+        const QStringList names = memotemplates::CategoryNames(Module1::DataFile("Touch.dat"), true);
         for (int k = 0; k < names.size(); ++k)
             Command1[k]->setText(names[k]);
     } catch (const std::exception& e) {
@@ -139,7 +140,7 @@ void FrmN3::Command1_Click(int index)
     }
     ui::BusyCursor busy;
     try {
-        const QVector<memotemplates::Template> rows = memotemplates::TemplatesOf(index);
+        const QVector<memotemplates::Template> rows = memotemplates::TemplatesOf(Module1::DataFile("Touch.dat"), index);
         for (int k = 0; k < rows.size(); ++k) {
             Command2[k]->setText(rows[k].name);
             if (!rows[k].colour.isEmpty())

@@ -6,6 +6,7 @@
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include <QStringList>
+#include "shared/FolderGuard.h"
 #include "shared/Numbers.h"
 #include "shared/Trim.h"
 
@@ -143,6 +144,7 @@ void FrmN3REC::Form_Load()
     ui::centreOnScreen(this);
     ClearCategories();
     ClearMemoSlots();
+    mFolder.stamp();
     LoadCategories();
     mGroupName.clear();
     mGroupIndex = 0;
@@ -174,7 +176,7 @@ void FrmN3REC::LoadCategories()
     // A category whose row cannot be read compares as empty at the save.
     mGroupSnapshot = QStringList(kCategories, QString());
     try {
-        const QStringList names = memotemplates::CategoryNames(false);
+        const QStringList names = memotemplates::CategoryNames(mFolder.file("Touch.dat"), false);
         for (int k = 0; k < names.size(); ++k) {
             Command1[k]->setText(names[k]);
             Text2[k]->setText(names[k]);
@@ -193,7 +195,7 @@ void FrmN3REC::LoadMemoSlots()
     mColourSnapshot.clear();
     try {
         ui::BusyCursor busy;
-        const QVector<memotemplates::Template> rows = memotemplates::TemplatesOf(mGroupIndex);
+        const QVector<memotemplates::Template> rows = memotemplates::TemplatesOf(mFolder.file("Touch.dat"), mGroupIndex);
         for (int k = 0; k < rows.size(); ++k) {
             Command2[k]->setText(rows[k].name);
             if (!rows[k].colour.isEmpty())
@@ -297,6 +299,10 @@ void FrmN3REC::Command3_Click()
     for (const memotemplates::CategoryName& e : edits)
         if (!TypedBoxAccepted(Text2[e.slot], QString("%1番目のメモカテゴリー名").arg(e.slot + 1)))
             return;
+    // Once the folder changed, the names on screen are another shop's:
+    // written by slot, they would rename that shop's categories.
+    if (!edits.isEmpty() && !datafolder::WriteAllowed(mFolder, this))
+        return;
     // All the changed names are stored together or none is; after a
     // failure the snapshots stay, so the next save tries every one again.
     const bool saved = edits.isEmpty() || SaveCategoryRows(edits);
@@ -310,7 +316,7 @@ bool FrmN3REC::SaveCategoryRows(const QVector<memotemplates::CategoryName>& name
 {
     try {
         ui::BusyCursor busy;
-        memotemplates::SaveCategoryNames(names);
+        memotemplates::SaveCategoryNames(mFolder.file("Touch.dat"), names);
         return true;
     } catch (const std::exception& e) {
         logging::failure(e);
@@ -343,6 +349,8 @@ void FrmN3REC::Command5_Click()
     for (const memotemplates::TemplateSlot& e : edits)
         if (!TypedBoxAccepted(Text3[e.slot], QString("%1番目のメモ詳細").arg(e.slot + 1)))
             return;
+    if (!edits.isEmpty() && !datafolder::WriteAllowed(mFolder, this))
+        return;
     // All the changed slots are stored together or none is; after a
     // failure the snapshots stay, so the next save tries every one again.
     const bool saved = edits.isEmpty() || SaveMemoRows(edits);
@@ -359,7 +367,7 @@ bool FrmN3REC::SaveMemoRows(const QVector<memotemplates::TemplateSlot>& edits)
 {
     try {
         ui::BusyCursor busy;
-        memotemplates::SaveTemplates(mGroupIndex, mGroupName, edits);
+        memotemplates::SaveTemplates(mFolder.file("Touch.dat"), mGroupIndex, mGroupName, edits);
         return true;
     } catch (const std::exception& e) {
         logging::failure(e);

@@ -7,6 +7,7 @@
 
 #include "customers/MemoTemplates.h"
 #include "platform/Form.h"
+#include "shared/FolderStamp.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -43,6 +44,10 @@ public:
     // The colour number each template button shows (the button face is
     // stored as the system colour number).
     std::array<qint64, kSlots> mSlotColour{};
+    // The data folder the categories were read from: the templates are read
+    // from there too, the saves write there only and are refused once the
+    // counter works in another data folder.
+    datafolder::FolderStamp mFolder{"メモ登録"};
 
     void Form_Load();
     void Form_QueryUnload();

@@ -1,19 +1,18 @@
 #include "customers/MemoTemplates.h"
 
 #include "platform/db.h"
-#include "shared/DataFiles.h"
 #include "shared/FieldText.h"
 #include <QStringList>
 
 #include <stdexcept>
 
-using namespace Module1;
+using Module1::FieldText;
 
 namespace memotemplates {
 
-QStringList CategoryNames(bool byDisplayOrder)
+QStringList CategoryNames(const QString& touchFile, bool byDisplayOrder)
 {
-    db::Database d(DataFile("Touch.dat"), db::Mode::ReadOnly);
+    db::Database d(touchFile, db::Mode::ReadOnly);
     db::Recordset rs(d, byDisplayOrder ? "SELECT * FROM MEMOGROUP WHERE MEGID >= 1 ORDER BY MEGORD, MEGID"
                                        : "SELECT * FROM MEMOGROUP WHERE MEGID >= 1 ORDER BY MEGID");
     QStringList names;
@@ -25,9 +24,9 @@ QStringList CategoryNames(bool byDisplayOrder)
     return names;
 }
 
-QVector<Template> TemplatesOf(int categorySlot)
+QVector<Template> TemplatesOf(const QString& touchFile, int categorySlot)
 {
-    db::Database d(DataFile("Touch.dat"), db::Mode::ReadOnly);
+    db::Database d(touchFile, db::Mode::ReadOnly);
     // A row's position is its button, so the rows come in key order.
     db::Recordset rs(d, "SELECT * FROM MEMO WHERE MEMOGN = ? ORDER BY MEMOID", {categorySlot});
     QVector<Template> templates;
@@ -39,9 +38,9 @@ QVector<Template> TemplatesOf(int categorySlot)
     return templates;
 }
 
-void SaveCategoryNames(const QVector<CategoryName>& names)
+void SaveCategoryNames(const QString& touchFile, const QVector<CategoryName>& names)
 {
-    db::Database d(DataFile("Touch.dat"), db::Mode::Shared);
+    db::Database d(touchFile, db::Mode::Shared);
     db::Transaction t(d);
     db::Prepared rename(d, "UPDATE MEMOGROUP SET MEGNAM = ? WHERE MEGID = ?");
     for (const CategoryName& c : names)
@@ -50,9 +49,10 @@ void SaveCategoryNames(const QVector<CategoryName>& names)
     t.commit();
 }
 
-void SaveTemplates(int categorySlot, const QString& categoryCaption, const QVector<TemplateSlot>& edits)
+void SaveTemplates(const QString& touchFile, int categorySlot, const QString& categoryCaption,
+                   const QVector<TemplateSlot>& edits)
 {
-    db::Database d(DataFile("Touch.dat"), db::Mode::Shared);
+    db::Database d(touchFile, db::Mode::Shared);
     db::Transaction t(d);
     db::Prepared rewrite(d, "UPDATE MEMO SET MEMONAM = ?, MEMOGRO = ?, MEMOORD = ?, MEMOCOL = ? WHERE MEMOID = ?");
     for (const TemplateSlot& s : edits) {

@@ -1,8 +1,8 @@
 // The memo templates of Touch.dat: ten categories (MEMOGROUP, category slot
 // c is MEGID c + 1) of ten templates each (MEMO, template slot s of category
 // slot c is MEMOID 10c + s). The registration screen rewrites these rows in
-// place; the picker only reads them. Every failure throws db::Error or
-// std::out_of_range.
+// place; the picker only reads them. Each function works on the Touch.dat
+// file given. Every failure throws db::Error or std::out_of_range.
 #pragma once
 
 #include <QString>
@@ -21,11 +21,11 @@ struct Template {
 
 // The category names in button order: by MEGID for the registration
 // screen, by MEGORD for the picker. More than ten rows is an error.
-QStringList CategoryNames(bool byDisplayOrder);
+QStringList CategoryNames(const QString& touchFile, bool byDisplayOrder);
 
 // The templates of one category slot, in slot (MEMOID) order. More than ten
 // rows is an error.
-QVector<Template> TemplatesOf(int categorySlot);
+QVector<Template> TemplatesOf(const QString& touchFile, int categorySlot);
 
 // A category slot and its new name.
 struct CategoryName {
@@ -35,7 +35,7 @@ struct CategoryName {
 
 // Renames the category slots given, all in one transaction: either every
 // name is stored or none is. Throws when a slot's row is missing.
-void SaveCategoryNames(const QVector<CategoryName>& names);
+void SaveCategoryNames(const QString& touchFile, const QVector<CategoryName>& names);
 
 // A template slot and what is written into it.
 struct TemplateSlot {
@@ -48,6 +48,7 @@ struct TemplateSlot {
 // transaction (either every slot is stored or none is): each slot's text,
 // the category caption it was saved under, its slot number and its colour
 // number. Throws when a slot's row is missing.
-void SaveTemplates(int categorySlot, const QString& categoryCaption, const QVector<TemplateSlot>& edits);
+void SaveTemplates(const QString& touchFile, int categorySlot, const QString& categoryCaption,
+                   const QVector<TemplateSlot>& edits);
 
 } // namespace memotemplates

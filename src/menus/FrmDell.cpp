@@ -5,7 +5,7 @@
 #include "menus/MenuBook.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
-#include "shared/DataFiles.h"
+#include "shared/FolderGuard.h"
 #include "shared/Numbers.h"
 #include "shared/TypedBoxes.h"
 
@@ -13,7 +13,6 @@
 #include <QKeyEvent>
 #include <stdexcept>
 
-using namespace Module1;
 using msgbox::Style;
 
 namespace {
@@ -120,11 +119,12 @@ void FrmDell::LoadModifiers()
     }
     mNameSnapshot.clear();
     mColourSnapshot.clear();
+    mFolder.stamp();
     bool failed = false;
     {
         ui::BusyCursor busy;
         try {
-            const QVector<menus::Modifier> modifiers = menus::ReadModifiers(DataFile("SYSTEM.dat"));
+            const QVector<menus::Modifier> modifiers = menus::ReadModifiers(mFolder.file("SYSTEM.dat"));
             for (int k = 0; k < kRows && k < modifiers.size(); ++k) {
                 const QString& name = modifiers[k].name;
                 const QString& colour = modifiers[k].colour;
@@ -169,6 +169,10 @@ void FrmDell::Command1_Click()
             boxes.append({Text1[k], Text1[k]->text(), QString("%1番目の追加項目名").arg(k + 1)});
     if (!typedboxes::Accepted(this, boxes))
         return;
+    // The rows on screen are another shop's once the folder changed: written
+    // by number, they would rename that shop's modifiers.
+    if (!boxes.isEmpty() && !datafolder::WriteAllowed(mFolder, this))
+        return;
     bool changed = false;
     bool failed = false;
     for (int k = 0; k < kRows; ++k) {
@@ -207,7 +211,7 @@ bool FrmDell::SaveModifierRow(int row)
     {
         ui::BusyCursor busy;
         try {
-            menus::SaveModifier(DataFile("SYSTEM.dat"), row + 1, name, colour);
+            menus::SaveModifier(mFolder.file("SYSTEM.dat"), row + 1, name, colour);
             stored = true;
         } catch (const std::exception& e) {
             logging::failure(e);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/Form.h"
+#include "shared/FolderStamp.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -27,6 +28,9 @@ public:
     QStringList mColourSnapshot;
     // The colour number each colour button shows.
     std::array<qint64, kRows> mRowColour{};
+    // The data folder the rows were read from: registering writes there
+    // only, and is refused once the counter works in another data folder.
+    datafolder::FolderStamp mFolder{"メニュー追加項目の設定"};
 
     void Form_Load();
     void LoadModifiers();

@@ -8,7 +8,7 @@
 #include "platform/fitstyle.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
-#include "shared/DataFiles.h"
+#include "shared/FolderGuard.h"
 #include <QStringList>
 #include "shared/Numbers.h"
 #include "shared/Trim.h"
@@ -168,6 +168,7 @@ void FrmMENRec::Form_Load()
     ui::centreOnScreen(this);
     ClearCategories();
     ClearMenuSlots();
+    mFolder.stamp();
     LoadCategories();
     mGroupName.clear();
     mGroupIndex = 0;
@@ -200,7 +201,7 @@ void FrmMENRec::ClearMenuSlots()
 void FrmMENRec::LoadCategories()
 {
     try {
-        const QVector<menus::Category> categories = menus::ReadCategories(DataFile("SYSTEM.dat"));
+        const QVector<menus::Category> categories = menus::ReadCategories(mFolder.file("SYSTEM.dat"));
         for (int r = 0; r < categories.size(); ++r) {
             if (r >= kCategories)
                 throw std::out_of_range("more categories than columns");
@@ -230,7 +231,7 @@ void FrmMENRec::LoadCategoryMenus()
     try {
         // Slot k is the k-th row; the rows come in key order, which is the
         // order the save writes them back in.
-        const QVector<menus::MenuSlot> rows = menus::ReadMenuSlots(DataFile("SYSTEM.dat"), mGroupIndex);
+        const QVector<menus::MenuSlot> rows = menus::ReadMenuSlots(mFolder.file("SYSTEM.dat"), mGroupIndex);
         for (int k = 0; k < rows.size(); ++k) {
             if (k >= kSlots)
                 throw std::out_of_range("more items than slots");
@@ -383,11 +384,15 @@ bool FrmMENRec::SaveCategories(const QVector<int>& indexes)
             kind = 2;
         entries.append({index + 1, Text2[index]->text(), kind});
     }
+    // The categories on screen are another shop's once the folder changed:
+    // written by number, they would rename that shop's categories.
+    if (!datafolder::WriteAllowed(mFolder, this))
+        return false;
     bool stored = false;
     {
         ui::BusyCursor busy;
         try {
-            menus::SaveCategories(DataFile("SYSTEM.dat"), entries);
+            menus::SaveCategories(mFolder.file("SYSTEM.dat"), entries);
             stored = true;
         } catch (const std::exception& e) {
             logging::failure(e);
@@ -481,11 +486,14 @@ std::optional<menus::SlotEntry> FrmMENRec::SlotToSave(int slot)
 
 bool FrmMENRec::SaveMenuSlots(const QVector<menus::SlotEntry>& entries)
 {
+    // Slot by slot, another shop's items would overwrite this folder's.
+    if (!datafolder::WriteAllowed(mFolder, this))
+        return false;
     bool stored = false;
     {
         ui::BusyCursor busy;
         try {
-            menus::SaveMenuSlots(DataFile("SYSTEM.dat"), entries);
+            menus::SaveMenuSlots(mFolder.file("SYSTEM.dat"), entries);
             stored = true;
         } catch (const std::exception& e) {
             logging::failure(e);

@@ -6,6 +6,7 @@
 
 #include "menus/MenuBook.h"
 #include "platform/Form.h"
+#include "shared/FolderStamp.h"
 
 #include <QCheckBox>
 #include <QColor>
@@ -53,6 +54,10 @@ public:
     // The colour number each item button shows (the button face is stored
     // as the system colour number).
     std::array<qint64, kSlots> mSlotColour{};
+    // The data folder the categories were read from: the slots are read
+    // from there too, the saves write there only and are refused once the
+    // counter works in another data folder.
+    datafolder::FolderStamp mFolder{"メニュー登録"};
 
     void Form_Load();
     void ClearCategories();
@@ -60,13 +65,13 @@ public:
     void LoadCategories();
     void LoadCategoryMenus();
     // Writes the categories given in one transaction; false (told) when
-    // nothing could be written.
+    // nothing could be written or the data folder changed.
     bool SaveCategories(const QVector<int>& indexes);
     // What a changed slot is written with; none (told) when its name or
     // price is refused.
     std::optional<menus::SlotEntry> SlotToSave(int slot);
     // Writes the slots given in one transaction; false (told) when nothing
-    // could be written.
+    // could be written or the data folder changed.
     bool SaveMenuSlots(const QVector<menus::SlotEntry>& entries);
 
     void Command1_MouseDown(int index);

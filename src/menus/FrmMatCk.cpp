@@ -6,7 +6,7 @@
 #include "platform/controls.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
-#include "shared/DataFiles.h"
+#include "shared/FolderGuard.h"
 #include "shared/Trim.h"
 #include "shared/TypedBoxes.h"
 #include "platform/db.h"
@@ -282,6 +282,7 @@ void FrmMatCk::resizeEvent(QResizeEvent* event)
 
 void FrmMatCk::Form_Load()
 {
+    mFolder.stamp();
     ReloadMaterials();
     ClearEntryFields();
     Frame1[0]->setTitle(QString());
@@ -380,7 +381,7 @@ void FrmMatCk::LCl()
 void FrmMatCk::LoadMaterialGroups()
 {
     try {
-        mGroups = menus::ReadMaterialGroups(DataFile("SYSTEM.dat"));
+        mGroups = menus::ReadMaterialGroups(mFolder.file("SYSTEM.dat"));
     } catch (const std::exception& e) {
         logging::failure(e);
         msgbox::show(kLoadGroupsFailed, Style::Exclamation, msgbox::kAppTitle, this);
@@ -390,7 +391,7 @@ void FrmMatCk::LoadMaterialGroups()
 void FrmMatCk::LoadMaterials()
 {
     try {
-        mMaterials = menus::ReadMaterials(DataFile("SYSTEM.dat"));
+        mMaterials = menus::ReadMaterials(mFolder.file("SYSTEM.dat"));
     } catch (const std::exception& e) {
         logging::failure(e);
         msgbox::show(kLoadMaterialsFailed, Style::Exclamation, msgbox::kAppTitle, this);
@@ -654,12 +655,16 @@ void FrmMatCk::SaveMaterialOrGroup()
         entry.displayUnit = Trim(Grid->TextMatrix(3, 1));
     }
     const bool over = menus::StoresOver(entry);
+    // The selection is another shop's once the folder changed: written by
+    // key, it would overwrite that shop's group or material.
+    if (!datafolder::WriteAllowed(mFolder, this))
+        return;
     qint64 groupId = 0;
     bool stored = false;
     {
         ui::BusyCursor busy;
         try {
-            groupId = menus::SaveMaterial(DataFile("SYSTEM.dat"), entry);
+            groupId = menus::SaveMaterial(mFolder.file("SYSTEM.dat"), entry);
             stored = true;
         } catch (const std::exception& e) {
             logging::failure(e);
@@ -686,6 +691,9 @@ void FrmMatCk::SaveMaterialOrGroup()
 void FrmMatCk::DeleteMaterialOrGroup()
 {
     if (SelectedGroupId < 1)
+        return;
+    // Asked before the question: another shop's keys delete nothing here.
+    if (!datafolder::WriteAllowed(mFolder, this))
         return;
     const qint64 groupId = SelectedGroupId;
     if (SelectedMaterialId < 1) {
@@ -715,7 +723,7 @@ void FrmMatCk::DeleteMaterialOrGroup()
     }
     bool deleted = false;
     try {
-        deleted = menus::DeleteMaterial(DataFile("SYSTEM.dat"), materialId);
+        deleted = menus::DeleteMaterial(mFolder.file("SYSTEM.dat"), materialId);
     } catch (const std::exception& e) {
         logging::failure(e);
         msgbox::show(kDeleteMaterialFailed, Style::Exclamation, msgbox::kAppTitle, this);
@@ -731,7 +739,7 @@ void FrmMatCk::DeleteMaterialOrGroup()
 bool FrmMatCk::DeleteGroupWithMaterials(bool& groupFound)
 {
     try {
-        groupFound = menus::DeleteGroup(DataFile("SYSTEM.dat"), SelectedGroupId);
+        groupFound = menus::DeleteGroup(mFolder.file("SYSTEM.dat"), SelectedGroupId);
         return true;
     } catch (const std::exception& e) {
         logging::failure(e);
@@ -771,7 +779,7 @@ void FrmMatCk::LoadMenuGroupCache()
 {
     mMenuGroups.clear();
     try {
-        mMenuGroups = menus::ReadMenuCategories(DataFile("SYSTEM.dat"));
+        mMenuGroups = menus::ReadMenuCategories(mFolder.file("SYSTEM.dat"));
     } catch (const std::exception& e) {
         logging::failure(e);
         msgbox::show(kLoadMenuGroupsFailed, Style::Exclamation, msgbox::kAppTitle, this);
@@ -782,7 +790,7 @@ void FrmMatCk::LoadMenuCache()
 {
     mMenus.clear();
     try {
-        mMenus = menus::ReadMenus(DataFile("SYSTEM.dat"));
+        mMenus = menus::ReadMenus(mFolder.file("SYSTEM.dat"));
     } catch (const std::exception& e) {
         logging::failure(e);
         msgbox::show(kLoadMenusFailed, Style::Exclamation, msgbox::kAppTitle, this);
@@ -884,7 +892,7 @@ void FrmMatCk::LoadMenuRecipe()
         return;
     }
     try {
-        const QVector<menus::RecipeRow> rows = menus::ReadRecipe(DataFile("SYSTEM.dat"), menu);
+        const QVector<menus::RecipeRow> rows = menus::ReadRecipe(mFolder.file("SYSTEM.dat"), menu);
         MenuMatList->setRows(int(rows.size()) + 1);
         FlexGrid::BulkFill bulk(MenuMatList);
         for (const menus::RecipeRow& r : rows) {
@@ -1051,10 +1059,12 @@ bool FrmMatCk::SaveRecipeRows()
         }
     }
 
+    if (valid && !datafolder::WriteAllowed(mFolder, this))
+        return false;
     bool stored = false;
     if (valid) {
         try {
-            menus::SaveRecipe(DataFile("SYSTEM.dat"), menu, inserts, updates);
+            menus::SaveRecipe(mFolder.file("SYSTEM.dat"), menu, inserts, updates);
             stored = true;
         } catch (const std::exception& e) {
             logging::failure(e);
@@ -1078,16 +1088,16 @@ void FrmMatCk::DeleteRecipeRow()
     if (RecipeMarkedRow < 1 || RecipeMarkedRow > RecipeRowCount || RecipeMarkedRow >= MenuMatList->Rows())
         return;
     const qint64 id = numbers::ValWhole(MenuMatList->TextMatrix(RecipeMarkedRow, 0));
-    if (id == 0)
+    if (id == 0 || !datafolder::WriteAllowed(mFolder, this))
         return;
     const QString material = MenuMatList->TextMatrix(RecipeMarkedRow, 1);
     try {
-        if (!menus::RecipeLineExists(DataFile("SYSTEM.dat"), id))
+        if (!menus::RecipeLineExists(mFolder.file("SYSTEM.dat"), id))
             throw db::Error("recipe line " + QString::number(id) + " is no longer stored");
         const int a = msgbox::show(menu + "に登録されている" + material + "のデータを削除してもよろしいですか？",
                                    Style::YesNo, kApplicationTitle, this);
         if (a == msgbox::Yes) {
-            if (!menus::DeleteRecipeLine(DataFile("SYSTEM.dat"), id))
+            if (!menus::DeleteRecipeLine(mFolder.file("SYSTEM.dat"), id))
                 throw db::Error("recipe line " + QString::number(id) + " is no longer stored");
             msgbox::show("削除完了", Style::Information, msgbox::kAppTitle, this);
         } else {
@@ -1127,7 +1137,7 @@ void FrmMatCk::LoadMenusUsingMaterial()
         return;
     const QString material = Trim(mMaterials[mNodeMaterialRow - 1].name);
     try {
-        const QVector<menus::RecipeRow> rows = menus::ReadRecipesUsing(DataFile("SYSTEM.dat"), material);
+        const QVector<menus::RecipeRow> rows = menus::ReadRecipesUsing(mFolder.file("SYSTEM.dat"), material);
         MatList->setRows(int(rows.size()) + 1);
         for (const menus::RecipeRow& r : rows) {
             ++UsedInRowCount;
@@ -1235,12 +1245,14 @@ void FrmMatCk::SaveUsedInQuantities()
         }
         changes.append({numbers::ValWhole(MatList->TextMatrix(i, 0)), *typed});
     }
+    if (!changes.isEmpty() && !datafolder::WriteAllowed(mFolder, this))
+        return;
     bool stored = false;
     {
         ui::BusyCursor busy;
         try {
             if (!changes.isEmpty())
-                menus::SaveRecipe(DataFile("SYSTEM.dat"), QString(), {}, changes);
+                menus::SaveRecipe(mFolder.file("SYSTEM.dat"), QString(), {}, changes);
             stored = true;
         } catch (const std::exception& e) {
             logging::failure(e);
@@ -1264,6 +1276,8 @@ void FrmMatCk::DeleteUsedInRow()
     if (UsedInRow < 1 || UsedInRow > UsedInRowCount || UsedInRow >= MatList->Rows())
         return;
     const qint64 id = numbers::ValWhole(MatList->TextMatrix(UsedInRow, 0));
+    if (!datafolder::WriteAllowed(mFolder, this))
+        return;
     const int a = msgbox::show(MatList->TextMatrix(UsedInRow, 1) + "を削除してもいいですか？", Style::YesNo,
                                kApplicationTitle, this);
     if (a != msgbox::Yes) {
@@ -1274,7 +1288,7 @@ void FrmMatCk::DeleteUsedInRow()
     {
         ui::BusyCursor busy;
         try {
-            deleted = menus::DeleteRecipeLine(DataFile("SYSTEM.dat"), id) ? 1 : 0;
+            deleted = menus::DeleteRecipeLine(mFolder.file("SYSTEM.dat"), id) ? 1 : 0;
         } catch (const std::exception& e) {
             logging::failure(e);
             deleted = -1;

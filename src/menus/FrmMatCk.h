@@ -15,6 +15,7 @@
 
 #include "menus/MaterialBook.h"
 #include "platform/Form.h"
+#include "shared/FolderStamp.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -181,4 +182,8 @@ private:
     // Category, menu and variant of the clicked menu-tree node.
     QStringList mMenuPath;
     int mCurrentTab = 0;
+    // The data folder the caches were read from: every later read and
+    // write goes there, and a write is refused once the counter works in
+    // another data folder.
+    datafolder::FolderStamp mFolder{"材料の登録"};
 };

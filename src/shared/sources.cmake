@@ -11,6 +11,8 @@ tarvoni_logic_sources(shared
   Dates.h
   FieldText.cpp
   FieldText.h
+  FolderStamp.cpp
+  FolderStamp.h
   Module1.cpp
   Module1.h
   Numbers.cpp
@@ -25,6 +27,8 @@ tarvoni_logic_sources(shared
 tarvoni_forms_sources(shared
   Dialog1.cpp
   Dialog1.h
+  FolderGuard.cpp
+  FolderGuard.h
   ScreenControls.cpp
   ScreenControls.h
   TypedBoxes.cpp

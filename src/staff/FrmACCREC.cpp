@@ -5,7 +5,7 @@
 #include "platform/log.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
-#include "shared/DataFiles.h"
+#include "shared/FolderGuard.h"
 #include "shared/Trim.h"
 #include <QStringList>
 #include "staff/StaffList.h"
@@ -136,8 +136,9 @@ void FrmACCREC::Form_Load()
     Label1->setText("順位の上位が10以内の登録者のみメニュー入力の画面に表示する事が可能です。\n"
                     "従業員人数が10人を超える場合は任意で順位を入れ替えて下さい。");
     QStringList categories;
+    mFolder.stamp();
     try {
-        categories = staff::StaffCategories(DataFile("SYSTEM.dat"));
+        categories = staff::StaffCategories(mFolder.file("SYSTEM.dat"));
     } catch (const std::exception& e) {
         logging::failure(e);
         // The screen stays open with what it has, without staff rows.
@@ -173,9 +174,7 @@ void FrmACCREC::LoadStaffRows()
 {
     try {
         // Equal ranks keep their key order.
-        const QString file = DataFile("SYSTEM.dat");
-        const QVector<staff::StaffRow> rows = staff::StaffRows(file);
-        mLoadedFrom = file;
+        const QVector<staff::StaffRow> rows = staff::StaffRows(mFolder.file("SYSTEM.dat"));
         for (int k = 0; k < rows.size(); ++k) {
             if (k >= kRows)
                 throw std::out_of_range("more staff rows than the screen has");
@@ -272,11 +271,8 @@ bool FrmACCREC::WriteStaffRows()
 {
     // The rows on screen are another shop's staff list: written whole into
     // this folder, they would rename and clear its staff.
-    if (DataFile("SYSTEM.dat") != mLoadedFrom) {
-        msgbox::show("データフォルダが変更された為、保存出来ません。従業員登録を開き直して下さい。", Style::Exclamation,
-                     msgbox::kOperationError, this);
+    if (!datafolder::WriteAllowed(mFolder, this))
         return false;
-    }
     bool stored = false;
     {
         ui::BusyCursor busy;
@@ -289,7 +285,7 @@ bool FrmACCREC::WriteStaffRows()
                 rows << staff::StaffRow{mKeys[k], values[0], values[1], values[2],
                                         values[3], values[4], values[5], values[6]};
             }
-            staff::SaveStaffRows(mLoadedFrom, rows);
+            staff::SaveStaffRows(mFolder.file("SYSTEM.dat"), rows);
             stored = true;
         } catch (const std::exception& e) {
             logging::failure(e);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/Form.h"
+#include "shared/FolderStamp.h"
 
 #include <QComboBox>
 #include <QHash>
@@ -41,9 +42,9 @@ public:
     QVector<QStringList> mSnapshot;
     // Per loaded row: the key (employee code) it was read from.
     QVector<qint64> mKeys;
-    // The SYSTEM.dat the rows were read from: a save writes there only, and
+    // The data folder the rows were read from: a save writes there only, and
     // is refused once the counter works in another data folder.
-    QString mLoadedFrom;
+    datafolder::FolderStamp mFolder{"従業員登録"};
 
     void Form_Load();
     void FillRankCombos();

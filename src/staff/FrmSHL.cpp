@@ -10,6 +10,7 @@
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Dates.h"
+#include "shared/FolderGuard.h"
 #include "shared/Module1.h"
 #include "shared/Numbers.h"
 #include "staff/StaffList.h"
@@ -186,6 +187,7 @@ void FrmSHL::Form_Load()
     Label8->clear();
     Frame4->hide();
     ResetGrid();
+    mFolder.stamp();
     LoadEmployeeRows();
     mShownDate = clock_::today().toString("yyyy/MM/dd");
     LayoutMonthGrid();
@@ -253,7 +255,7 @@ void FrmSHL::LoadEmployeeRows()
     mEmployees = 0;
     try {
         // Employees with a name, by name.
-        for (const staff::Employee& e : staff::NamedEmployees(DataFile("SYSTEM.dat"))) {
+        for (const staff::Employee& e : staff::NamedEmployees(mFolder.file("SYSTEM.dat"))) {
             const int c = kFirstEmployeeCol + kColsPerEmployee * mEmployees;
             List3->setCols(c + kColsPerEmployee);
             List3->setTextMatrix(kNameRow, c, e.name);
@@ -337,7 +339,7 @@ void FrmSHL::LoadMonthCards()
         FlexGrid::BulkFill bulk(List3);
         // Later cards of a day are applied over earlier ones.
         const QVector<staff::TimeCard> month = staff::CardsBetween(
-            DataFile("TC.dat"), mShownMonth + "/01", mShownMonth + "/" + QString::number(mDayCount));
+            mFolder.file("TC.dat"), mShownMonth + "/01", mShownMonth + "/" + QString::number(mDayCount));
         for (const staff::TimeCard& card : month) {
             ++cards;
             const int c = colOfCode.value(QString::number(card.code), -1);
@@ -445,6 +447,10 @@ void FrmSHL::Command4_Click()
 
 bool FrmSHL::SaveCorrection()
 {
+    // The employee and day chosen are another shop's once the folder
+    // changed: stored by employee code, the card would go to someone else.
+    if (!datafolder::WriteAllowed(mFolder, this))
+        return false;
     QString text, title;
     bool stored = false;
     {
@@ -457,7 +463,7 @@ bool FrmSHL::SaveCorrection()
                     times[k] = *correctionTime(h, m);
             }
             const bool overwrite =
-                staff::SaveCorrection(DataFile("TC.dat"), mChosenCode, List3->TextMatrix(kNameRow, mChosenCol),
+                staff::SaveCorrection(mFolder.file("TC.dat"), mChosenCode, List3->TextMatrix(kNameRow, mChosenCol),
                                       mChosenDate, {times[0], times[1], times[2], times[3]})
                 == staff::CorrectionResult::Overwritten;
             stored = true;

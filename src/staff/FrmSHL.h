@@ -7,6 +7,7 @@
 
 #include "platform/Form.h"
 #include "platform/spreadsheet.h"
+#include "shared/FolderStamp.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -50,7 +51,8 @@ public:
     void LoadMonthCards();
     void List3_DblClick();
     void Command4_Click();
-    // Gives whether the card was stored.
+    // Gives whether the card was stored; false (told) when the data folder
+    // changed.
     bool SaveCorrection();
     void Command5_Click();
     void Command7_Click();
@@ -84,4 +86,8 @@ private:
     qint64 mChosenCode = 0;
     QString mChosenDate;
     int mChosenCol = 0;
+    // The data folder the employees and cards were read from: the months
+    // are read from there too, a correction is stored there only and is
+    // refused once the counter works in another data folder.
+    datafolder::FolderStamp mFolder{"タイムカード処理"};
 };

@@ -6,6 +6,7 @@
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Dates.h"
+#include "shared/FolderGuard.h"
 #include "shared/Module1.h"
 #include "shared/Numbers.h"
 #include "staff/TimeCards.h"
@@ -163,6 +164,7 @@ void FrmSHT::showReady()
 
 void FrmSHT::Form_Load()
 {
+    mFolder.stamp();
     try {
         move(0, 0);
         // No system menu: the title bar has no close box.
@@ -200,7 +202,7 @@ void FrmSHT::LoadSchedule()
     try {
         // The month's entries are read, so an unreadable row fails the
         // load, but nothing keeps them.
-        staff::ScheduleTimes(DataFile("TC.dat"), Trim(mScheduleCode).toLongLong(), mMonthKey);
+        staff::ScheduleTimes(mFolder.file("TC.dat"), Trim(mScheduleCode).toLongLong(), mMonthKey);
     } catch (const std::exception& e) {
         logging::failure(e);
         msgbox::show("システムエラーの為、出勤情報の読み込みが行われませんでした。", Style::Critical, msgbox::kSystemError,
@@ -258,7 +260,7 @@ std::optional<FrmSHT::Employee> FrmSHT::lookUpEmployee() const
     if (!code)
         return std::nullopt;
     // An empty slot is nobody: the month view lists no cards for it.
-    return staff::FindEmployee(DataFile("SYSTEM.dat"), *code);
+    return staff::FindEmployee(mFolder.file("SYSTEM.dat"), *code);
 }
 
 bool FrmSHT::LoadEmployeeName()
@@ -291,7 +293,7 @@ void FrmSHT::LoadTodayCard()
         const qint64 code = typedCode().value_or(0);
         // The card the next break or clock-out goes to.
         const QVector<staff::TimeCard> cards = staff::CardsToStamp(
-            DataFile("TC.dat"), code, clock_::now(), worktime::BusinessDayHour(gSettings.openHour));
+            mFolder.file("TC.dat"), code, clock_::now(), worktime::BusinessDayHour(gSettings.openHour));
         for (const staff::TimeCard& card : cards) {
             const std::pair<const QString*, int> fields[] = {
                 {&card.clockIn, 0}, {&card.breakEnd, 3}, {&card.breakStart, 2}, {&card.clockOut, 1}};
@@ -355,6 +357,12 @@ std::optional<FrmSHT::Employee> FrmSHT::employeeToStamp()
 
 void FrmSHT::Command3_Click()
 {
+    // The employee and card shown are another shop's once the folder
+    // changed: stored by employee code, the stamp would go to someone else.
+    if (!datafolder::WriteAllowed(mFolder, this)) {
+        refocus();
+        return;
+    }
     // The code may have been typed without loading: the stamp goes to the
     // code's own staff row and name, or nowhere.
     const std::optional<Employee> who = employeeToStamp();
@@ -377,7 +385,7 @@ bool FrmSHT::ClockIn(const Employee& who, const QTime& now)
     try {
         // The check for today's card, the key and the new card are one step:
         // two stations clocking in together make one card with one key.
-        if (staff::ClockIn(DataFile("TC.dat"), who.code, who.name, QDateTime(clock_::today(), now))
+        if (staff::ClockIn(mFolder.file("TC.dat"), who.code, who.name, QDateTime(clock_::today(), now))
             == staff::ClockInResult::AlreadyClockedIn)
             out = {"すでにタイムカードが出勤扱いにてチェックされています。", Style::Critical, msgbox::kOperationError};
         else
@@ -401,7 +409,7 @@ bool FrmSHT::StampBreakOrLeave(const Employee& who, const QTime& now)
                                                            : staff::Stamp::ClockOut;
     Outcome out;
     try {
-        const StampResult result = staff::StampCard(DataFile("TC.dat"), who.code, stamp,
+        const StampResult result = staff::StampCard(mFolder.file("TC.dat"), who.code, stamp,
                                                     QDateTime(clock_::today(), now),
                                                     worktime::BusinessDayHour(gSettings.openHour));
         switch (result) {

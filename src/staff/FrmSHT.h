@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/Form.h"
+#include "shared/FolderStamp.h"
 #include "staff/StaffList.h"
 
 #include <QGroupBox>
@@ -81,4 +82,8 @@ private:
     int mDayCount = 0;    // days of the current month
     QString mScheduleCode;
     Qt::WindowFlags mOldFlags;
+    // The data folder the clock was opened in: employees and cards are read
+    // there, stamps are stored there only and are refused once the counter
+    // works in another data folder.
+    datafolder::FolderStamp mFolder{"タイムカード"};
 };

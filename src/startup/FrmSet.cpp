@@ -7,6 +7,7 @@
 #include "platform/msgbox.h"
 #include "platform/printer.h"
 #include "platform/ui.h"
+#include "shared/FolderGuard.h"
 #include "shared/Module1.h"
 #include "shared/Numbers.h"
 #include "shared/SettingsRow.h"
@@ -279,8 +280,8 @@ void FrmSet::LoadSettings()
     {
         ui::BusyCursor busy;
         try {
-            mLoadedFrom = DataFile("SYSTEM.dat");
-            found = settingsrow::ReadSettings(mLoadedFrom, stored, &openTimeStored);
+            mFolder.stamp();
+            found = settingsrow::ReadSettings(mFolder.file("SYSTEM.dat"), stored, &openTimeStored);
         } catch (const std::exception& e) {
             logging::failure(e);
             // What was read before the failing field is shown; the rest stays empty.
@@ -430,11 +431,8 @@ void FrmSet::SaveSettings()
 {
     // The boxes hold another shop's settings: written into this folder, they
     // would be taken for its own.
-    if (DataFile("SYSTEM.dat") != mLoadedFrom) {
-        msgbox::show("データフォルダが変更された為、保存出来ません。管理者設定を開き直して下さい。", Style::Exclamation,
-                     msgbox::kOperationError, this);
+    if (!datafolder::WriteAllowed(mFolder, this))
         return;
-    }
     // The order on screen took its tax and point rules when it began: they
     // change only while the order screen holds no order (staff told why);
     // the form stays open with what was typed.
@@ -477,7 +475,7 @@ void FrmSet::SaveSettings()
     {
         ui::BusyCursor busy;
         try {
-            settingsrow::WriteSettings(mLoadedFrom, edit);
+            settingsrow::WriteSettings(mFolder.file("SYSTEM.dat"), edit);
             stored = true;
         } catch (const std::exception& e) {
             logging::failure(e);

@@ -6,6 +6,7 @@
 
 #include "order/OrderSession.h"
 #include "platform/Form.h"
+#include "shared/FolderStamp.h"
 #include "shared/Module1.h"
 
 #include <QCheckBox>
@@ -97,9 +98,9 @@ public:
 
     QString mLogoFileName;          // last name returned by the picture dialog
     QString mTestPrintTime;         // time of day of the last test print
-    // The SYSTEM.dat the settings were read from: a save writes there only,
-    // and is refused once the counter works in another data folder.
-    QString mLoadedFrom;
+    // The data folder the settings were read from: a save writes there
+    // only, and is refused once the counter works in another data folder.
+    datafolder::FolderStamp mFolder{"管理者設定"};
 
     void Form_Load();
     void ClearSettings();

@@ -94,6 +94,7 @@ void FrmLP::closeEvent(QCloseEvent* event)
 
 void FrmLP::Form_Load()
 {
+    mFolder.stamp();
     LoadKnameTexts();
     FillLabelList();
     ClearLabelFields();
@@ -110,7 +111,7 @@ void FrmLP::Form_Load()
 void FrmLP::LoadKnameTexts()
 {
     try {
-        const auto texts = labelstore::CompanyTexts(labelstore::FileIn(Module1::gDataFolder));
+        const auto texts = labelstore::CompanyTexts(labelFile());
         for (int i = 0; i < 3; ++i)
             K1[size_t(i)]->setText(texts[size_t(i)]);
     } catch (const std::exception& e) {
@@ -122,7 +123,7 @@ void FrmLP::LoadKnameTexts()
 
 void FrmLP::FillLabelList()
 {
-    labelboxes::fillList(List, this);
+    labelboxes::fillList(List, labelFile(), this);
 }
 
 void FrmLP::ClearLabelFields()
@@ -135,7 +136,7 @@ void FrmLP::List_Click()
     ClearLabelFields();
     try {
         mLabelId = labelboxes::chosenKey(List);
-        labelboxes::show(boxes, labelstore::Load(labelstore::FileIn(Module1::gDataFolder), mLabelId));
+        labelboxes::show(boxes, labelstore::Load(labelFile(), mLabelId));
     } catch (const std::exception& e) {
         logging::failure(e);
     }
@@ -192,7 +193,7 @@ void FrmLP::PrintProductLabel()
     t.jan = S1[5]->text();
     try {
         ui::BusyCursor busy;
-        const labelstore::Settings settings = labelstore::LoadSettings(labelstore::FileIn(Module1::gDataFolder));
+        const labelstore::Settings settings = labelstore::LoadSettings(labelFile());
         if (!settings.invalidCodes.isEmpty())
             logging::failure("JAN codes of the label settings without a valid check digit: "
                                  + settings.invalidCodes.join(", "));

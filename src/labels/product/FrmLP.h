@@ -9,6 +9,7 @@
 #include "labels/product/LabelBoxes.h"
 #include "platform/FlexGrid.h"
 #include "platform/Form.h"
+#include "shared/FolderStamp.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -41,6 +42,10 @@ public:
 
     qint32 mLabelId = 0;   // key of the template shown in the boxes, 0 when none
     QString mPrinterName;  // the printer named in the printer list
+    // The data folder the templates were read from: every later read and
+    // write goes there, and a write is refused once the counter works in
+    // another data folder.
+    datafolder::FolderStamp mFolder{"ラベル作成"};
 
     void Form_Load();
     void List_Click();
@@ -57,6 +62,8 @@ public:
     void RemoveLabelDbLock();
     void SaveLabelExpiry();
     void ChoosePrinterDialog();
+    // printR.dat of the stamped folder.
+    QString labelFile() const { return labelstore::FileIn(mFolder.folder()); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;

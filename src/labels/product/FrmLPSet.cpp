@@ -3,7 +3,7 @@
 #include "platform/log.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
-#include "shared/DataFiles.h"
+#include "shared/FolderGuard.h"
 #include "shared/TypedBoxes.h"
 
 #include <QCloseEvent>
@@ -55,6 +55,7 @@ void FrmLPSet::closeEvent(QCloseEvent* event)
 
 void FrmLPSet::Form_Load()
 {
+    mFolder.stamp();
     FillLabelList();
     ClearLabelFields();
     mLabelId = 0;
@@ -104,7 +105,11 @@ bool FrmLPSet::TypedBoxesAccepted()
 
 void FrmLPSet::SaveOrDeleteLabel()
 {
-    const QString file = labelstore::FileIn(Module1::gDataFolder);
+    // The template chosen and the list are another shop's once the folder
+    // changed: by key, they would overwrite or delete that shop's template.
+    if (!datafolder::WriteAllowed(mFolder, this))
+        return;
+    const QString file = labelFile();
     try {
         ui::BusyCursor busy;
         if (mDeleteMode == 1) {
@@ -137,7 +142,7 @@ void FrmLPSet::List_Click()
     ClearLabelFields();
     try {
         mLabelId = labelboxes::chosenKey(List);
-        labelboxes::show(boxes, labelstore::Load(labelstore::FileIn(Module1::gDataFolder), mLabelId));
+        labelboxes::show(boxes, labelstore::Load(labelFile(), mLabelId));
     } catch (const std::exception& e) {
         // A row without a template (the header, one deleted meanwhile)
         // leaves the boxes empty.
@@ -147,7 +152,7 @@ void FrmLPSet::List_Click()
 
 void FrmLPSet::FillLabelList()
 {
-    labelboxes::fillList(List, this);
+    labelboxes::fillList(List, labelFile(), this);
 }
 
 void FrmLPSet::ClearLabelFields()

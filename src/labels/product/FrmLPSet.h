@@ -6,6 +6,7 @@
 #include "labels/product/LabelBoxes.h"
 #include "platform/FlexGrid.h"
 #include "platform/Form.h"
+#include "shared/FolderStamp.h"
 
 #include <QPushButton>
 #include <array>
@@ -24,6 +25,10 @@ public:
 
     qint32 mLabelId = 0;    // key of the chosen template, 0 when none
     qint32 mDeleteMode = 0; // 1 while a delete runs
+    // The data folder the list was read from: every later read and write
+    // goes there, and a write is refused once the counter works in another
+    // data folder.
+    datafolder::FolderStamp mFolder{"ラベルプリント内容設定"};
 
     void Form_Load();
     void Bt_Click(int index);
@@ -32,6 +37,8 @@ public:
     // (told, the box focused) false.
     bool TypedBoxesAccepted();
     void SaveOrDeleteLabel();
+    // printR.dat of the stamped folder.
+    QString labelFile() const { return labelstore::FileIn(mFolder.folder()); }
     void FillLabelList();
     void ClearLabelFields();
 

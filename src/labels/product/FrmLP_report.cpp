@@ -10,6 +10,7 @@
 #include "platform/paths.h"
 #include "platform/printsetup.h"
 #include "shared/Dates.h"
+#include "shared/FolderGuard.h"
 #include "shared/Module1.h"
 
 #include <QDir>
@@ -54,8 +55,11 @@ void FrmLP::RemoveLabelDbLock()
 
 void FrmLP::SaveLabelExpiry()
 {
+    // The template chosen is another shop's once the folder changed.
+    if (!datafolder::WriteAllowed(mFolder, this))
+        return;
     try {
-        labelstore::SaveExpiry(labelstore::FileIn(Module1::gDataFolder), mLabelId, DTP->date(), Combo1->currentText());
+        labelstore::SaveExpiry(labelFile(), mLabelId, DTP->date(), Combo1->currentText());
     } catch (const std::exception& e) {
         logging::failure(e);
         msgbox::show(msgbox::kSystemError, Style::Exclamation, msgbox::kAppTitle, this);

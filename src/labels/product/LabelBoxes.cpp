@@ -6,7 +6,6 @@
 #include "platform/log.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
-#include "shared/DataFiles.h"
 
 namespace labelboxes {
 
@@ -109,7 +108,7 @@ labelstore::Template read(const Boxes& b)
     return t;
 }
 
-void fillList(FlexGrid* list, QWidget* form)
+void fillList(FlexGrid* list, const QString& file, QWidget* form)
 {
     list->Clear();
     list->setCols(2);
@@ -120,7 +119,7 @@ void fillList(FlexGrid* list, QWidget* form)
     list->setTextMatrix(0, 1, "名称");
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
     try {
-        const auto rows = labelstore::List(labelstore::FileIn(Module1::gDataFolder));
+        const auto rows = labelstore::List(file);
         FlexGrid::BulkFill fill(list);
         list->setRows(int(rows.size()) + 1);
         for (int r = 1; r <= rows.size(); ++r) {

@@ -32,10 +32,10 @@ void clear(Boxes& b, qint32& labelId);
 void show(const Boxes& b, const labelstore::Template& t);
 labelstore::Template read(const Boxes& b);
 
-// Rebuilds a template list from printR.dat of the data folder: header "ID",
+// Rebuilds a template list from the printR.dat file given: header "ID",
 // "名称", one row per template. On failure the rows filled so far stay and
 // the message is shown.
-void fillList(FlexGrid* list, QWidget* form);
+void fillList(FlexGrid* list, const QString& file, QWidget* form);
 
 // The key in column 0 of the list's current row; throws when the row holds
 // no key (the header row, an empty list).
