@@ -5,10 +5,13 @@
 #include <QFile>
 #include <QHash>
 #include <QList>
+#include <QMetaEnum>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QScopedValueRollback>
 #include <QSerialPort>
 #include <QStringList>
+#include <QTimer>
 #include <exception>
 #include <functional>
 
@@ -41,7 +44,9 @@ void setDeviceOverride(int n, const QString& path)
 }
 
 // The device on the reading thread: what it reads waits here, piece by
-// piece with the time it came, until the screens' thread takes it.
+// piece with the time it came, until the screens' thread takes it. The
+// device is watched while it is open: a failure closes it, and the same
+// path is tried again until it opens.
 class SerialPort::Reader : public QObject {
 public:
     struct Piece {
@@ -50,16 +55,6 @@ public:
     };
 
     explicit Reader(SerialPort* owner) : m_owner(owner) {}
-
-    // Made on the reading thread, which owns it from then on.
-    QSerialPort& port()
-    {
-        if (!m_port) {
-            m_port = new QSerialPort(this);
-            connect(m_port, &QSerialPort::readyRead, this, &Reader::read);
-        }
-        return *m_port;
-    }
 
     // Runs f on the reading thread and waits for it; what it throws is
     // thrown here.
@@ -78,6 +73,35 @@ public:
             Qt::BlockingQueuedConnection);
         if (failure)
             std::rethrow_exception(failure);
+    }
+
+    // Opens device at baud, 8N1, and watches it; throws Error when it cannot.
+    void open(const QString& device, qint32 baud)
+    {
+        openPort(device, baud);
+        m_device = device;
+        m_baud = baud;
+        m_state = State::Open;
+    }
+
+    void close()
+    {
+        const QScopedValueRollback busy(m_busy, true);
+        m_state = State::Closed;
+        if (m_retry)
+            m_retry->stop();
+        if (m_port)
+            m_port->close();
+    }
+
+    // Drops what the open device holds unread.
+    void clear()
+    {
+        if (m_state != State::Open)
+            return;
+        const QScopedValueRollback busy(m_busy, true);
+        m_port->clear(QSerialPort::Input);
+        m_port->readAll();
     }
 
     int waiting() const
@@ -117,6 +141,44 @@ public:
     }
 
 private:
+    enum class State { Closed, Open, Lost };
+
+    // Made on the reading thread, which owns it from then on.
+    QSerialPort& port()
+    {
+        if (!m_port) {
+            m_port = new QSerialPort(this);
+            connect(m_port, &QSerialPort::readyRead, this, &Reader::read);
+            connect(m_port, &QSerialPort::errorOccurred, this, &Reader::failed);
+            m_retry = new QTimer(this);
+            m_retry->setInterval(kRetryMs);
+            connect(m_retry, &QTimer::timeout, this, &Reader::retry);
+        }
+        return *m_port;
+    }
+
+    // Throws Error, naming the device, when it cannot be opened as asked.
+    void openPort(const QString& device, qint32 baud)
+    {
+        const QScopedValueRollback busy(m_busy, true);
+        QSerialPort& port = this->port();
+        port.setPortName(device);
+        if (!port.open(QIODevice::ReadWrite)) {
+            const Error::Cause cause = port.error() == QSerialPort::DeviceNotFoundError ? Error::Cause::NoDevice
+                                       : port.error() == QSerialPort::PermissionError   ? Error::Cause::Refused
+                                                                                        : Error::Cause::Other;
+            throw Error(device + ": " + port.errorString(), device, cause);
+        }
+        const bool ok = port.setBaudRate(baud) && port.setDataBits(QSerialPort::Data8)
+                        && port.setParity(QSerialPort::NoParity) && port.setStopBits(QSerialPort::OneStop)
+                        && port.setFlowControl(QSerialPort::NoFlowControl);
+        if (!ok) {
+            const QString err = device + ": " + port.errorString();
+            port.close();
+            throw Error(err, device);
+        }
+    }
+
     void read()
     {
         const QByteArray bytes = m_port->readAll();
@@ -129,8 +191,59 @@ private:
         QMetaObject::invokeMethod(m_owner, &SerialPort::onArrived, Qt::QueuedConnection);
     }
 
+    // The open device failed. What open, close and clear meet is theirs to
+    // report. The device is closed once the port's own handling is over
+    // (it may be reporting from its reading of the device).
+    void failed(QSerialPort::SerialPortError error)
+    {
+        if (m_busy || m_state != State::Open || error == QSerialPort::NoError || error == QSerialPort::TimeoutError)
+            return;
+        m_state = State::Lost;
+        const QString why = QString::fromLatin1(QMetaEnum::fromType<QSerialPort::SerialPortError>().valueToKey(error))
+                            + " (" + m_port->errorString() + ")";
+        QMetaObject::invokeMethod(this, [this, why] { closeLost(why); }, Qt::QueuedConnection);
+    }
+
+    void closeLost(const QString& why)
+    {
+        if (m_state != State::Lost)
+            return;
+        // What it gave before it failed goes first.
+        read();
+        {
+            const QScopedValueRollback busy(m_busy, true);
+            m_port->close();
+        }
+        QMetaObject::invokeMethod(m_owner, [owner = m_owner, device = m_device, why] { owner->onLost(device, why); },
+                                  Qt::QueuedConnection);
+        m_retry->start();
+    }
+
+    void retry()
+    {
+        if (m_state != State::Lost) {
+            m_retry->stop();
+            return;
+        }
+        try {
+            openPort(m_device, m_baud);
+        } catch (const Error&) {
+            return; // still gone: tried again at the next tick
+        }
+        m_retry->stop();
+        m_state = State::Open;
+        QMetaObject::invokeMethod(m_owner, [owner = m_owner, device = m_device] { owner->onReopened(device); },
+                                  Qt::QueuedConnection);
+    }
+
     SerialPort* m_owner;
     QSerialPort* m_port = nullptr;
+    QTimer* m_retry = nullptr;
+    State m_state = State::Closed;
+    // While the port is opened, closed or cleared: its errors are not the device's failure.
+    bool m_busy = false;
+    QString m_device;
+    qint32 m_baud = 9600;
     mutable QMutex m_mutex;
     QList<Piece> m_pieces;
 };
@@ -167,31 +280,14 @@ void SerialPort::open()
         throw Error("Invalid port number");
     const QString device = devicePath(m_com);
     const qint32 baud = m_baud;
-    m_reader->run([this, device, baud] {
-        QSerialPort& port = m_reader->port();
-        port.setPortName(device);
-        if (!port.open(QIODevice::ReadWrite)) {
-            const Error::Cause cause = port.error() == QSerialPort::DeviceNotFoundError ? Error::Cause::NoDevice
-                                       : port.error() == QSerialPort::PermissionError   ? Error::Cause::Refused
-                                                                                        : Error::Cause::Other;
-            throw Error(device + ": " + port.errorString(), device, cause);
-        }
-        const bool ok = port.setBaudRate(baud) && port.setDataBits(QSerialPort::Data8)
-                        && port.setParity(QSerialPort::NoParity) && port.setStopBits(QSerialPort::OneStop)
-                        && port.setFlowControl(QSerialPort::NoFlowControl);
-        if (!ok) {
-            const QString err = device + ": " + port.errorString();
-            port.close();
-            throw Error(err, device);
-        }
-    });
+    m_reader->run([this, device, baud] { m_reader->open(device, baud); });
     m_open = true;
 }
 
 void SerialPort::close()
 {
     if (m_open)
-        m_reader->run([this] { m_reader->port().close(); });
+        m_reader->run([this] { m_reader->close(); });
     m_open = false;
     m_reader->drop();
 }
@@ -209,10 +305,7 @@ int SerialPort::InBufferCount() const
 void SerialPort::clearInput()
 {
     if (m_open)
-        m_reader->run([this] {
-            m_reader->port().clear(QSerialPort::Input);
-            m_reader->port().readAll();
-        });
+        m_reader->run([this] { m_reader->clear(); });
     m_reader->drop();
 }
 
@@ -227,6 +320,19 @@ void SerialPort::onArrived()
 {
     if (m_threshold > 0 && m_reader->waiting() >= m_threshold)
         emit OnComm();
+}
+
+void SerialPort::onLost(const QString& device, const QString& why)
+{
+    // (Reported by a device the program has since closed: nothing.)
+    if (m_open)
+        emit lost(device, why);
+}
+
+void SerialPort::onReopened(const QString& device)
+{
+    if (m_open)
+        emit reopened(device);
 }
 
 } // namespace serial

@@ -4,6 +4,10 @@
 // as it arrives: a call that rings while the screens' thread waits (on a
 // data file another counter holds, say) is handed over when that thread is
 // free, with the time it came.
+// An open device is watched: when it fails (an error, a hang-up, the device
+// gone) it is closed at once and told (lost), and the same device path is
+// tried again every kRetryMs on the reading thread until it opens (reopened);
+// the screens' thread never waits for it.
 #pragma once
 
 #include <QDateTime>
@@ -43,6 +47,8 @@ void setDeviceOverride(int comNumber, const QString& path);
 class SerialPort : public QObject {
     Q_OBJECT
 public:
+    static constexpr int kRetryMs = 2000;
+
     explicit SerialPort(QObject* parent = nullptr);
     ~SerialPort() override;
 
@@ -56,6 +62,7 @@ public:
 
     void open();  // throws serial::Error, naming the device it tried
     void close();
+    // Open from open() to close(), lost or not.
     bool isOpen() const;
     // The characters received and not taken yet; from any thread.
     int InBufferCount() const;
@@ -69,10 +76,17 @@ public:
 signals:
     // Raised when at least RThreshold characters are waiting.
     void OnComm();
+    // The open device failed and was closed; why, as the system says it.
+    // Raised after every piece received before it.
+    void lost(const QString& device, const QString& why);
+    // The device lost was opened again; what it receives comes as before.
+    void reopened(const QString& device);
 
 private:
     class Reader;
     void onArrived();
+    void onLost(const QString& device, const QString& why);
+    void onReopened(const QString& device);
     QThread m_thread;
     Reader* m_reader;
     bool m_open = false;

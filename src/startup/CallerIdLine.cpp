@@ -217,7 +217,11 @@ void CallerIdLineAssembler::addPiece(const QString& text)
     // sees them handled in order, each line once.
     while (!m_queue.isEmpty()) {
         m_clearedWhileFeeding = false;
-        feed(m_queue.takeFirst());
+        const QString piece = m_queue.takeFirst();
+        if (piece.isNull())
+            cutPending();
+        else
+            feed(piece);
     }
     m_feeding = false;
     m_waitingForEnd = false;
@@ -367,6 +371,34 @@ void CallerIdLineAssembler::clear()
     m_clearedWhileFeeding = m_feeding;
     m_waitingForEnd = false;
     m_timer->stop();
+}
+
+void CallerIdLineAssembler::endOfInput()
+{
+    // In turn after the pieces that came before it; a null text is never a
+    // piece (addPiece takes no empty text).
+    if (m_feeding) {
+        m_queue.append(QString());
+        return;
+    }
+    m_timer->stop();
+    cutPending();
+}
+
+void CallerIdLineAssembler::cutPending()
+{
+    m_waitingForEnd = false;
+    if (!m_buffer.isEmpty() && pendingReadsWhole()) {
+        endLine(true);
+    } else if (!m_buffer.isEmpty()) {
+        qCWarning(lcCallerId).noquote()
+            << QStringLiteral("A caller-ID line was cut off as its device went; dropped: %1").arg(printable(m_buffer));
+        m_buffer.clear();
+        m_pieceStarts.clear();
+        m_headLost = false;
+    }
+    // No rest of an earlier line comes either.
+    m_lastLineOpen = false;
 }
 
 void CallerIdLineAssembler::quietTimeout()

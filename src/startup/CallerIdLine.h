@@ -7,6 +7,7 @@
 
 #include "platform/msgstyle.h"
 
+#include <QLoggingCategory>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -14,6 +15,9 @@
 #include <functional>
 
 class QTimer;
+
+// The records of the caller-ID line.
+Q_DECLARE_LOGGING_CATEGORY(lcCallerId)
 
 namespace callerid {
 
@@ -165,6 +169,10 @@ public:
     QString pending() const { return m_buffer; }
     // Drops the pending characters.
     void clear();
+    // The characters stop here (their device went): the pending line is
+    // delivered when it reads whole, and dropped and logged otherwise, so
+    // that what comes after, the device back, never completes it.
+    void endOfInput();
 
 signals:
     void lineReady(const QString& line);
@@ -173,6 +181,8 @@ private:
     void quietTimeout();
     // Adds one piece to the pending line, delivering each line it ends.
     void feed(const QString& piece);
+    // endOfInput in its turn among the pieces.
+    void cutPending();
     void appendPending(const QString& text, bool pieceStart);
     // Delivers the pending line (if any) and starts a new one; byBreak: a
     // line break ended it, not the quiet interval.
@@ -193,7 +203,7 @@ private:
     QVector<qsizetype> m_pieceStarts;   // where each piece after its first began in m_buffer
     bool m_headLost = false;            // the pending line's first characters were dropped
     // Pieces added while a line is being delivered wait here, so that lines
-    // keep their order.
+    // keep their order; a null text stands for the end of input.
     QStringList m_queue;
     bool m_feeding = false;
     bool m_clearedWhileFeeding = false;

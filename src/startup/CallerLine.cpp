@@ -12,6 +12,11 @@
 
 namespace startup {
 
+QString PortName(const QString& portNo, const QString& device)
+{
+    return "COM" + portNo + "（" + device + "）";
+}
+
 CallerLine::CallerLine(Port& port, QObject* parent)
     : QObject(parent), m_port(port), m_assembler(new CallerIdLineAssembler(this))
 {
@@ -33,6 +38,7 @@ CallerLine::Opened CallerLine::open(const QVector<settingsrow::Port>& ports)
             if (port.number < INT_MIN || port.number > INT_MAX)
                 throw std::invalid_argument("bad port number");
             m_port.open(int(port.number));
+            m_portNo = QString::number(port.number);
         } catch (const std::exception& e) {
             logging::failure(e);
             return {QString::number(port.number), std::current_exception()};
@@ -88,6 +94,28 @@ void CallerLine::readLine(const QString& line)
     }
     for (const callerid::Message& m : failure)
         emit lineFailed(m);
+}
+
+void CallerLine::portLost(const QString& device, const QString& why)
+{
+    logging::failure("the caller-ID device " + PortName(m_portNo, device) + " went: " + why);
+    m_lostAt = clock_::now();
+    m_assembler->endOfInput();
+    emit deviceLost({"着信表示装置 " + PortName(m_portNo, device)
+                         + "との接続が切れました。機器の接続を確かめて下さい。\n"
+                           "接続が戻ると自動的に再接続します。それまで着信は表示されません。",
+                     QString::fromUtf8(msgbox::kAppTitle), msgbox::Style::Exclamation});
+}
+
+void CallerLine::portBack(const QString& device)
+{
+    const QDateTime now = clock_::now();
+    const QDateTime lost = m_lostAt.isValid() ? m_lostAt : now;
+    qCInfo(lcCallerId).noquote() << "The caller-ID device" << PortName(m_portNo, device) << "is open again";
+    emit deviceBack({"着信表示装置 " + PortName(m_portNo, device) + "に再接続しました。これからの着信は表示されます。\n"
+                         + lost.toString("H:mm:ss") + "から" + now.toString("H:mm:ss")
+                         + "までの間の着信は表示されていません。",
+                     QString::fromUtf8(msgbox::kAppTitle), msgbox::Style::Information});
 }
 
 void CallerLine::mainMenuUp()

@@ -4,7 +4,8 @@
 // not done the calls wait, oldest first, and go on once the main menu is up
 // (mainMenuUp); a start that stops keeps them on the disk as calls logged
 // without a window, with their callers where they can be looked up, for the
-// next start to log (startStopped).
+// next start to log (startStopped). When its device goes and comes back
+// (portLost, portBack), staff are told each at once.
 #pragma once
 
 #include "startup/CallerIdLine.h"
@@ -18,6 +19,10 @@
 #include <exception>
 
 namespace startup {
+
+// A caller-ID port as staff are told of it: the port as set and the device
+// it stands for, "COM1（/dev/ttyUSB0）".
+QString PortName(const QString& portNo, const QString& device);
 
 class CallerLine : public QObject {
     Q_OBJECT
@@ -70,6 +75,14 @@ public:
     // The calls held while the start-up is not done.
     int heldCalls() const { return int(m_held.size()); }
 
+    // The open device went (why: as the system says it) and is tried again:
+    // a line it had begun is a call only when it reads whole, and staff are
+    // told (deviceLost).
+    void portLost(const QString& device, const QString& why);
+    // The device is open again: staff are told (deviceBack), with the time
+    // no call could come; its calls come as before.
+    void portBack(const QString& device);
+
     // The last line read and its number (empty when it gave no call).
     const QString& lastLine() const { return m_lastLine; }
     const QString& lastNumber() const { return m_lastNumber; }
@@ -83,6 +96,9 @@ signals:
     // A line that could not be read: what staff are told, posted so that the
     // line is read on at once.
     void lineFailed(const callerid::Message& message);
+    // What staff are told when the device goes, and when it is back.
+    void deviceLost(const callerid::Message& message);
+    void deviceBack(const callerid::Message& message);
 
 private:
     struct HeldCall {
@@ -94,6 +110,9 @@ private:
     CallerIdLineAssembler* m_assembler;
     callerid::FailureRun m_failures;
     QString m_model;
+    // The port as set that the line opened last, and when its device went.
+    QString m_portNo;
+    QDateTime m_lostAt;
     // When the line being assembled began to come, and when the piece being
     // read came (what follows a line in it begins the next).
     QDateTime m_lineArrived;

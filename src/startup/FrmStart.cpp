@@ -127,7 +127,7 @@ QString PortFailureText(const QString& portNo, const std::exception& e)
     const auto* failure = dynamic_cast<const serial::Error*>(&e);
     if (!failure || failure->device().isEmpty())
         return "COMポートの番号「" + portNo + "」は使用できません。1から16までの番号を設定して下さい。";
-    const QString port = "COM" + portNo + "（" + failure->device() + "）";
+    const QString port = startup::PortName(portNo, failure->device());
     switch (failure->cause()) {
     case serial::Error::Cause::NoDevice:
         return port + "が見つかりません。機器の接続を確かめるか、別のポートを設定して下さい。";
@@ -147,6 +147,9 @@ QString PortFailureText(const QString& portNo, std::exception_ptr failure)
         return PortFailureText(portNo, e);
     }
 }
+
+// The notice of a caller-ID device that went, withdrawn once it is back.
+const msgbox::NoticeKey kCallerDeviceLost{"caller-ID device lost"};
 
 } // namespace
 
@@ -256,6 +259,17 @@ void FrmStart::buildControls()
     // call that follows a garbled line is not held up.
     connect(mCallerLine, &startup::CallerLine::lineFailed, this,
             [this](const callerid::Message& m) { msgbox::post(m.text, m.style, m.title, this); });
+    // The port watches its device; the line tells staff. The notice of the
+    // loss holds while the device is gone.
+    connect(MSComm1, &serial::SerialPort::lost, mCallerLine, &startup::CallerLine::portLost);
+    connect(MSComm1, &serial::SerialPort::reopened, mCallerLine, &startup::CallerLine::portBack);
+    connect(mCallerLine, &startup::CallerLine::deviceLost, this, [this](const callerid::Message& m) {
+        msgbox::post(kCallerDeviceLost, m.text, m.style, m.title, this);
+    });
+    connect(mCallerLine, &startup::CallerLine::deviceBack, this, [this](const callerid::Message& m) {
+        msgbox::withdraw(kCallerDeviceLost);
+        msgbox::post(m.text, m.style, m.title, this);
+    });
     Text1->installEventFilter(this);
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");

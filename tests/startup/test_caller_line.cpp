@@ -1,7 +1,8 @@
 // The caller-ID line without a screen: the ports of the table open in turn
 // and the first that fails is named; calls that come before the main menu is
 // up wait and go on in the order they rang, then every call goes at once; a
-// start that stops keeps its held calls for the next start.
+// start that stops keeps its held calls for the next start; a line cut off by
+// its device going is no call.
 #include "fixtures/Installation.h"
 #include "order/KeptCalls.h"
 #include "platform/clock.h"
@@ -137,6 +138,55 @@ TEST_F(CallerLineTest, AStoppedStartKeepsTheCallersItCanLookUp)
         EXPECT_EQ(use("USEADD").toString(), c.address);
         EXPECT_EQ(use("USEDAY").toString(), rang.date().toString("yyyy/MM/dd"));
         EXPECT_EQ(use("USETI").toString(), rang.time().toString("HH:mm:ss"));
+    }
+}
+
+// The device goes: the line it had begun is a call only when it reads whole,
+// and what the device gives once it is back never completes it. The loss
+// and the return are told once each, naming the port as set and its device.
+TEST_F(CallerLineTest, ALineCutOffByTheDeviceGoingIsNoCall)
+{
+    struct Case {
+        const char* what;
+        const char* model;
+        QString before, after;
+        const char* calls; // the numbers of the calls made, in order
+    };
+    const Case cases[] = {
+        {"cut in its number", "V30Slim", "NMB 1211 0398", "765432;0002\r\n", ""},
+        {"cut after its number", "V30Slim", "NMB 1211 0398765432;", "0002\r\n", "0398765432"},
+        {"a call after the cut", "V30Slim", "NMB 1211 0398", "NMB 1211 0312345678;0003\r\n", "0312345678"},
+        {"cut in its number", "FS-A01", "RING[CID:0398", "765432:1211]\r", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + " " + c.model);
+        clock_::set(testNow());
+        FakePort port;
+        startup::CallerLine callerLine(port);
+        ASSERT_TRUE(callerLine.open({{3, c.model}}).ok());
+        callerLine.mainMenuUp();
+        QSignalSpy calls(&callerLine, &startup::CallerLine::callCameIn);
+        QSignalSpy lost(&callerLine, &startup::CallerLine::deviceLost);
+        QSignalSpy back(&callerLine, &startup::CallerLine::deviceBack);
+
+        callerLine.received(c.before);
+        callerLine.portLost("/dev/ttyUSB2", "Device disappeared from the system");
+        clock_::advance(5000);
+        callerLine.portBack("/dev/ttyUSB2");
+        // (Each ends with its line break: nothing is left to the quiet interval.)
+        callerLine.received(c.after);
+
+        QStringList numbers;
+        for (const QList<QVariant>& call : calls)
+            numbers << call[0].toString();
+        EXPECT_EQ(numbers.join(' ').toStdString(), c.calls);
+        ASSERT_EQ(lost.count(), 1);
+        ASSERT_EQ(back.count(), 1);
+        const QString toldLost = lost[0][0].value<callerid::Message>().text;
+        const QString toldBack = back[0][0].value<callerid::Message>().text;
+        EXPECT_TRUE(toldLost.startsWith("着信表示装置 COM3（/dev/ttyUSB2）との接続が切れました。"));
+        EXPECT_TRUE(toldBack.startsWith("着信表示装置 COM3（/dev/ttyUSB2）に再接続しました。"));
+        EXPECT_TRUE(toldBack.contains("12:00:00から12:00:05までの間の着信は表示されていません。"));
     }
 }
 

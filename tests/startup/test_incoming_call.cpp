@@ -1,6 +1,7 @@
 // An incoming call end to end: caller-ID lines written into a pseudo-terminal
 // reach the main menu's port, the order screen looks the caller up and opens
-// the call window; the call rows, the fourth-call notice and order entry.
+// the call window; the call rows, the fourth-call notice and order entry;
+// the adapter pulled out and plugged in again.
 #include "fixtures/Forms.h"
 #include "fixtures/Installation.h"
 #include "fixtures/PtyPair.h"
@@ -13,15 +14,19 @@
 #include "platform/msgbox.h"
 #include "platform/serial.h"
 #include "platform/ui.h"
+#include "platform/windowstack.h"
 #include "shared/Module1.h"
 #include "startup/CallerIdLine.h"
 #include "order/FrmCall.h"
 #include "startup/FrmStart.h"
 #include "order/FrmUp.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QMessageBox>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -464,6 +469,108 @@ TEST_F(IncomingCallTest, ACallWithAPauseInItIsShownWhole)
         expectOneCallShownAndLogged(c.number, c.name, ++rows);
         fixture::closeAllForms();
     }
+}
+
+// ---------------------------------------------------------------- the adapter goes and comes back
+
+// What staff are told when the adapter on COM1 goes, and when it is back.
+QString adapterGone(const QString& device)
+{
+    return "着信表示装置 COM1（" + device
+           + "）との接続が切れました。機器の接続を確かめて下さい。\n"
+             "接続が戻ると自動的に再接続します。それまで着信は表示されません。";
+}
+
+QString adapterBack(const QString& device, const char* from, const char* to)
+{
+    return "着信表示装置 COM1（" + device + "）に再接続しました。これからの着信は表示されます。\n" + from + "から" + to
+           + "までの間の着信は表示されていません。";
+}
+
+// The adapter is pulled out while a call window shows, half way through a
+// line, and plugged in again at the same path: staff are told of each at
+// once, the line opens it again by itself, and the calls after it are shown
+// and logged once each. The half line is no call, though the adapter back
+// gives what would complete it.
+TEST_F(IncomingCallTest, TheLineOpensTheAdapterAgainWhenItComesBack)
+{
+    ASSERT_TRUE(pty.ok());
+    startOn("V30Slim");
+    // Written with the call, the half line is read with it.
+    pty.write("NMB 1211 0312345678;0001\r\nNMB 1211 0398");
+    FrmCall* first = waitForWindow(0);
+    ASSERT_NE(first, nullptr);
+
+    pty.remove();
+    ASSERT_TRUE(waitForMessages(1));
+    EXPECT_EQ(msgbox::shown()[0].text, adapterGone(pty.programEnd()));
+    EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Exclamation);
+    clock_::advance(3000);
+    ASSERT_TRUE(pty.makeAgain());
+    ASSERT_TRUE(waitForMessages(2));
+    EXPECT_EQ(msgbox::shown()[1].text, adapterBack(pty.programEnd(), "12:00:00", "12:00:03"));
+    EXPECT_EQ(msgbox::shown()[1].style, msgbox::Style::Information);
+
+    pty.write("765432;0002\r\n");
+    pty.write("NMB 1211 0398765432;0003\r\n");
+    pty.write("NMB 1211 0355550000;0004\r\n");
+    FrmCall* third = waitForWindow(2);
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(FrmCall::inSlot(1)->Label1->text(), "0398765432");
+    EXPECT_EQ(third->Label1->text(), "0355550000");
+    EXPECT_FALSE(FrmUp::loaded()) << "a call too many was made";
+    // The rest of the half line, alone, is a line that does not read.
+    EXPECT_EQ(msgbox::shownTexts(), (QStringList{adapterGone(pty.programEnd()),
+                                                 adapterBack(pty.programEnd(), "12:00:00", "12:00:03"),
+                                                 callerid::failureMessages("V30Slim")[0].text,
+                                                 callerid::failureMessages("V30Slim")[1].text}));
+    for (int slot = 0; slot < 3; ++slot)
+        FrmCall::inSlot(slot)->Command1->click();
+    forms::flushUnloaded();
+    EXPECT_EQ(q("USE.dat", "SELECT group_concat(USETEL, ' ') FROM (SELECT USETEL FROM USE ORDER BY USEID)").toString(),
+              "0312345678 0398765432 0355550000");
+}
+
+// The same on the real boxes: the notice of the loss shows without taking
+// the keyboard, and goes by itself once the adapter is back, when the notice
+// of its return shows; the calls come again.
+TEST_F(IncomingCallTest, TheAdaptersNoticesShowWithoutTakingTheKeyboard)
+{
+    ASSERT_TRUE(pty.ok());
+    // The windows stacked as the program stacks them.
+    windowstack::install();
+    startOn("V30Slim");
+    msgbox::scriptStop();
+    const auto restore = qScopeGuard([] {
+        msgbox::scriptStart();
+        windowstack::uninstall();
+    });
+    const auto shownBox = [](const QString& text) -> QMessageBox* {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible() && box->text() == text)
+                return box;
+        return nullptr;
+    };
+
+    pty.remove();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownBox(adapterGone(pty.programEnd())) != nullptr; }, 60000));
+    // (The offscreen platform activates every window shown: what keeps the
+    // keyboard away on a desktop is what the window asks for.)
+    QMessageBox* gone = shownBox(adapterGone(pty.programEnd()));
+    EXPECT_TRUE(gone->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    EXPECT_TRUE(gone->testAttribute(Qt::WA_ShowWithoutActivating));
+
+    ASSERT_TRUE(pty.makeAgain());
+    const QString back = adapterBack(pty.programEnd(), "12:00:00", "12:00:00");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownBox(back) != nullptr; }, 60000));
+    EXPECT_EQ(shownBox(adapterGone(pty.programEnd())), nullptr);
+    EXPECT_TRUE(shownBox(back)->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    EXPECT_EQ(fixture::takeRealNotice(0), back);
+
+    pty.write("NMB 1211 0312345678;0001\r\n");
+    FrmCall* w = waitForWindow(0);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Label2->text(), "山田 太郎");
 }
 
 // ---------------------------------------------------------------- typed numbers
