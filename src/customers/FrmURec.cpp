@@ -1,4 +1,5 @@
 #include "customers/FrmURec.h"
+#include "shared/FolderGuard.h"
 
 #include "customer_panel/CallerLookup.h"
 #include "customer_panel/CustomerPanel.h"
@@ -322,6 +323,8 @@ void FrmURec::buildControls()
 
 void FrmURec::Form_Load()
 {
+    // The customer rows it writes by number are this folder's.
+    mFolder.stamp();
     Command4->hide();
     FillCustomerCombos();
     mResultsShown = 0;
@@ -562,7 +565,7 @@ bool FrmURec::NameGiven()
 
 bool FrmURec::AddCustomer()
 {
-    if (!NameGiven())
+    if (!NameGiven() || !datafolder::WriteAllowed(mFolder, this))
         return false;
     mKeyTable = "CUSTOMER";
     mKeyField = "CUSID";
@@ -573,7 +576,7 @@ bool FrmURec::AddCustomer()
         ui::BusyCursor busy;
         try {
             // The number is found and used in one write transaction.
-            mNewKey = QString::number(customers::AddCustomer(DataFile(mKeyFile), boxes()));
+            mNewKey = QString::number(customers::AddCustomer(mFolder.file(mKeyFile), boxes()));
             Text24->setText(Trim(mNewKey));
             Command3[9]->setEnabled(false);
             stored = true;
@@ -619,10 +622,10 @@ bool FrmURec::SaveCustomerEdits()
         msgbox::show("編集したい項目を表示させた上で保存作業を行って下さい。", Style::Critical, msgbox::kOperationError, this);
         return false;
     }
-    if (!NameGiven())
+    if (!NameGiven() || !datafolder::WriteAllowed(mFolder, this))
         return false;
     using customers::SaveOutcome;
-    const QString file = DataFile(kSystemFile);
+    const QString file = mFolder.file(kSystemFile);
     SaveOutcome outcome = SaveOutcome::Missing;
     const customerpanel::Customer changed = edited();
     try {
@@ -668,7 +671,9 @@ void FrmURec::Command1_Click()
         msgbox::show("削除したい項目を表示させた上で削除を行って下さい。", Style::Critical, msgbox::kOperationError, this);
         return;
     }
-    const QString file = DataFile(kSystemFile);
+    if (!datafolder::WriteAllowed(mFolder, this))
+        return;
+    const QString file = mFolder.file(kSystemFile);
     try {
         bool ok = false;
         const qint64 id = Trim(Text24->text()).toLongLong(&ok);

@@ -12,6 +12,8 @@
 // row) is the opener's.
 #pragma once
 
+#include "shared/FolderStamp.h"
+
 #include "customers/CustomerStore.h"
 #include "platform/FlexGrid.h"
 #include "platform/Form.h"
@@ -100,6 +102,10 @@ public:
     QString mLoadedSnapshot;
     // The stored customer the boxes were filled from (none for a new one),
     // and the boxes as they showed it.
+    // The data folder the form opened in: its saves and deletions write
+    // that folder's customers, and are refused once the counter works in
+    // another.
+    datafolder::FolderStamp mFolder{"顧客情報登録"};
     std::optional<customerpanel::Customer> mLoaded;
     customerpanel::Customer mShown;
     // The customers the search listed, in list order.

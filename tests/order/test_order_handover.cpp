@@ -1720,6 +1720,19 @@ TEST_F(OrderRequestTest, TheDataFolderStaysWhileTheStaffDialogWaitsForADeliveryP
     EXPECT_EQ(gDataFolder, Module6::WithFinalSeparator(shopB()));
 }
 
+// The open-price pad left open when a call is taken over with オーダー入力
+// goes with the order it was opened for: no pad stays up showing a price
+// that its 確定 would give to no one.
+TEST_F(OrderRequestTest, AnOpenPricePadGoesWithTheOrderACallReplaces)
+{
+    typeOpenPrice300();
+    msgbox::scriptAnswer(msgbox::Yes); // the item not entered is given up
+    ASSERT_NE(takeOverCall("0227778888"), 0);
+    forms::flushUnloaded();
+    EXPECT_FALSE(FrmTen::loaded());
+    EXPECT_TRUE(f->session().pendingLine().name().isEmpty());
+}
+
 // 従業員登録 left open keeps the counter's data folder; were the counter to
 // work in another shop's folder all the same, the form holds the first
 // shop's staff: its 保存 is refused, saying so, and neither shop's staff

@@ -3,7 +3,9 @@
 // refused with the form's message, and neither shop's files change.
 #include "customers/FrmADD2.h"
 #include "customers/FrmAria.h"
+#include "customers/CustomerStore.h"
 #include "customers/FrmN3REC.h"
+#include "customers/FrmURec.h"
 #include "fixtures/Installation.h"
 #include "labels/product/FrmLP.h"
 #include "labels/product/FrmLPSet.h"
@@ -325,6 +327,23 @@ const Write kWrites[] = {
          FrmLP::instance()->DTP->setDate(QDate(2026, 12, 15));
      },
      [] { FrmLP::instance()->SaveLabelExpiry(); }},
+    // 顧客情報登録: a new customer, an edit of a stored one, its deletion
+    {"FrmURec_Command3_9_new_customer", "顧客情報登録",
+     [](const Shops&) { FrmURec::openFor(nullptr, FrmURec::Mode::New)->Text17->setText("新しい客"); },
+     [] { FrmURec::instance()->Command3[9]->click(); }},
+    {"FrmURec_Command3_9_edited_customer", "顧客情報登録",
+     [](const Shops& shops) {
+         FrmURec* r = FrmURec::openFor(nullptr, FrmURec::Mode::Edit);
+         r->ShowStoredCustomer(*customers::ReadCustomer(shops.a + "/SYSTEM.dat", 2));
+         r->Text17->setText("改名した客");
+     },
+     [] { FrmURec::instance()->Command3[9]->click(); }},
+    {"FrmURec_Command1_delete_customer", "顧客情報登録",
+     [](const Shops& shops) {
+         FrmURec* r = FrmURec::openFor(nullptr, FrmURec::Mode::Edit);
+         r->ShowStoredCustomer(*customers::ReadCustomer(shops.a + "/SYSTEM.dat", 2));
+     },
+     [] { FrmURec::instance()->Command1->click(); }},
     // 従業員登録 and 管理者設定
     {"FrmACCREC_Command3", "従業員登録", [](const Shops&) { FrmACCREC::instance()->Text1[0]->setText("別の名前"); },
      [] { FrmACCREC::instance()->Command3->click(); }},
