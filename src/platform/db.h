@@ -36,6 +36,12 @@ public:
     const QString& file() const { return m_file; }
     int code() const { return m_code; }
     int systemError() const { return m_systemError; }
+    // Whether the operation that failed only read (a connection that opened
+    // its file read-only, or a statement that changes nothing run outside a
+    // write transaction): a file another program holds kept it from being
+    // read, not written. False for an error not made by the engine.
+    bool whileReading() const { return m_whileReading; }
+    void setWhileReading(bool reading) { m_whileReading = reading; }
     // The other files the failing operation used (those attached with its
     // file, or the one being attached): one of them may share the fault.
     const QStringList& otherFiles() const { return m_others; }
@@ -46,6 +52,7 @@ private:
     QStringList m_others;
     int m_code = 0;
     int m_systemError = 0;
+    bool m_whileReading = false;
 };
 
 // Whether error is another program holding the file (SQLITE_BUSY or
@@ -83,6 +90,7 @@ public:
     sqlite3* handle() const { return m_db; }
     const QString& path() const { return m_path; }
     bool readOnly() const { return m_mode == Mode::ReadOnly; }
+
 
     // A statement for sql, compiled or taken from those this connection
     // keeps (throws Error when it does not compile), and its return once the

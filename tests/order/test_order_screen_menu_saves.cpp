@@ -246,7 +246,7 @@ TEST_F(OrderScreenMenuSavesTest, AFileHeldByAnotherCounterIsNotWaitedFor)
     EXPECT_EQ(msgbox::shownTexts(),
               QStringList{"メニューを確認出来なかった為、明細を追加出来ませんでした。\r\n"
                           "選択中の明細はそのままです。もう一度決定を押して下さい。\n\n"
-                          "他の端末がファイルを使用中の為、書き込めませんでした。\n"
+                          "他の端末がファイルを使用中の為、読み込めませんでした。\n"
                           + QDir::toNativeSeparators(Module1::DataFile("SYSTEM.dat"))
                           + "\nしばらく待ってから、もう一度行って下さい。"});
     EXPECT_TRUE(names().isEmpty());
