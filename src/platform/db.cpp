@@ -508,6 +508,9 @@ QString identifier(const QString& name)
 
 namespace {
 
+// How long a connection that waits waits for a file another program holds.
+constexpr int kBusyTimeoutMs = 5000;
+
 sqlite3* openFile(const QString& path, Mode mode, Wait wait = Wait::Yes)
 {
     const int flags = (mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE)
@@ -521,7 +524,7 @@ sqlite3* openFile(const QString& path, Mode mode, Wait wait = Wait::Yes)
         throw Error(msg + " : " + path, path, rc, error);
     }
     sqlite3_extended_result_codes(handle, 1);
-    sqlite3_busy_timeout(handle, wait == Wait::Yes ? 5000 : 0);
+    sqlite3_busy_timeout(handle, wait == Wait::Yes ? kBusyTimeoutMs : 0);
     // A page whose cells point outside it (a disk or copy fault that spared
     // the file's header) is reported as damage when it is read: without the
     // check the engine takes its rows for none, and a damaged day or
@@ -674,6 +677,37 @@ Database::~Database()
     for (const auto& kept : m_kept)
         sqlite3_finalize(kept.second);
     sqlite3_close_v2(m_db);
+}
+
+void Database::setWait(Wait wait)
+{
+    sqlite3_busy_timeout(m_db, wait == Wait::Yes ? kBusyTimeoutMs : 0);
+}
+
+std::optional<QByteArray> Database::changeStamp() const
+{
+    // The connection's own handle of its file: a handle of our own, closed
+    // again, would let go of every lock this process holds on the file.
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods)
+        return std::nullopt;
+    // Bytes 16 to 39 in one read: the write version at 18 (2 for WAL), then
+    // the stamp.
+    char header[24];
+    sqlite3_mutex_enter(sqlite3_db_mutex(m_db));
+    const int rc = file->pMethods->xRead(file, header, int(sizeof header), 16);
+    sqlite3_mutex_leave(sqlite3_db_mutex(m_db));
+    if (rc != SQLITE_OK || header[2] == 2)
+        return std::nullopt;
+    return QByteArray(header + 8, 16);
+}
+
+bool Database::fileMoved() const
+{
+    int moved = 0;
+    if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK)
+        return true;
+    return moved != 0;
 }
 
 namespace {
