@@ -75,7 +75,7 @@ sqlite3_file* realOf(sqlite3_file* f)
 // An operation of the file underneath, the share's round trip first when
 // delayed.
 template <bool delayed, auto method, class... Args>
-auto Forward(sqlite3_file* f, Args... args)
+auto passDown(sqlite3_file* f, Args... args)
 {
     if constexpr (delayed)
         roundTrip();
@@ -153,24 +153,24 @@ public:
             s.vfs.xNextSystemCall = nullptr;
             using M = sqlite3_io_methods;
             s.methods = M{3,
-                          Forward<true, &M::xClose>,
-                          Forward<true, &M::xRead, void*, int, sqlite3_int64>,
-                          Forward<true, &M::xWrite, const void*, int, sqlite3_int64>,
-                          Forward<true, &M::xTruncate, sqlite3_int64>,
-                          Forward<true, &M::xSync, int>,
-                          Forward<true, &M::xFileSize, sqlite3_int64*>,
-                          Forward<true, &M::xLock, int>,
-                          Forward<true, &M::xUnlock, int>,
-                          Forward<true, &M::xCheckReservedLock, int*>,
+                          passDown<true, &M::xClose>,
+                          passDown<true, &M::xRead, void*, int, sqlite3_int64>,
+                          passDown<true, &M::xWrite, const void*, int, sqlite3_int64>,
+                          passDown<true, &M::xTruncate, sqlite3_int64>,
+                          passDown<true, &M::xSync, int>,
+                          passDown<true, &M::xFileSize, sqlite3_int64*>,
+                          passDown<true, &M::xLock, int>,
+                          passDown<true, &M::xUnlock, int>,
+                          passDown<true, &M::xCheckReservedLock, int*>,
                           fileControl,
-                          Forward<false, &M::xSectorSize>,
-                          Forward<false, &M::xDeviceCharacteristics>,
-                          Forward<false, &M::xShmMap, int, int, int, void volatile**>,
-                          Forward<false, &M::xShmLock, int, int, int>,
-                          Forward<false, &M::xShmBarrier>,
-                          Forward<false, &M::xShmUnmap, int>,
-                          Forward<false, &M::xFetch, sqlite3_int64, int, void**>,
-                          Forward<false, &M::xUnfetch, sqlite3_int64, void*>};
+                          passDown<false, &M::xSectorSize>,
+                          passDown<false, &M::xDeviceCharacteristics>,
+                          passDown<false, &M::xShmMap, int, int, int, void volatile**>,
+                          passDown<false, &M::xShmLock, int, int, int>,
+                          passDown<false, &M::xShmBarrier>,
+                          passDown<false, &M::xShmUnmap, int>,
+                          passDown<false, &M::xFetch, sqlite3_int64, int, void**>,
+                          passDown<false, &M::xUnfetch, sqlite3_int64, void*>};
         }
         if (sqlite3_vfs_register(&s.vfs, 1) != SQLITE_OK)
             throw std::runtime_error("the share's file layer could not be put under the engine");
