@@ -25,7 +25,8 @@
 // this one starts, and the print run. bench_call.cpp: the call window and the
 // start-up; bench_lists.cpp: the customer lists and the history lists;
 // bench_statistics.cpp: the period totals; bench_material.cpp: the material
-// totals' month run.
+// totals' month run; bench_menu.cpp: a category press with the data folder
+// on a slow share.
 #include "order/FrmACCT.h"
 #include "order/FrmMain.h"
 #include "platform/msgbox.h"

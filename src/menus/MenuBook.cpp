@@ -13,12 +13,21 @@ void updateRow(const QString& systemFile, const QString& sql, const db::Params& 
     ExecOne(d, sql, params, what);
 }
 
-QVector<Category> readCategories(const QString& systemFile, const QString& sql)
+QVector<Category> readCategories(db::Database& system, const QString& sql)
 {
     QVector<Category> out;
-    for (const QStringList& r : ReadFieldTexts(systemFile, sql, {"MEGID", "MEGNAM", "MEGCH"}))
+    for (const QStringList& r : ReadFieldTexts(system, sql, {"MEGID", "MEGNAM", "MEGCH"}))
         out.append({r[0], r[1], r[2]});
     return out;
+}
+
+const QString kCategoriesByKey = "SELECT * FROM MENUGROUP WHERE MEGID >= 1 ORDER BY MEGID";
+const QString kCategoriesInButtonOrder = "SELECT * FROM MENUGROUP WHERE MEGID >= 1 ORDER BY MEGORD";
+const QStringList kSlotFields = {"MENID", "MENNAM", "MENCOL", "MENMON"};
+
+MenuSlot slotOf(const QStringList& r, qsizetype from)
+{
+    return {r[from], r[from + 1], r[from + 2], r[from + 3]};
 }
 
 } // namespace
@@ -31,27 +40,50 @@ MenuNotice& MenuChanges()
 
 QVector<Category> ReadCategories(const QString& systemFile)
 {
-    return readCategories(systemFile, "SELECT * FROM MENUGROUP WHERE MEGID >= 1 ORDER BY MEGID");
+    db::Database system(systemFile, db::Mode::ReadOnly);
+    return readCategories(system, kCategoriesByKey);
 }
 
 QVector<Category> ReadCategoriesInButtonOrder(const QString& systemFile)
 {
-    return readCategories(systemFile, "SELECT * FROM MENUGROUP WHERE MEGID >= 1 ORDER BY MEGORD");
+    db::Database system(systemFile, db::Mode::ReadOnly);
+    return ReadCategoriesInButtonOrder(system);
+}
+
+QVector<Category> ReadCategoriesInButtonOrder(db::Database& system)
+{
+    return readCategories(system, kCategoriesInButtonOrder);
 }
 
 QVector<MenuSlot> ReadMenuSlots(const QString& systemFile, qint64 categoryNo, db::Wait wait)
 {
     QVector<MenuSlot> out;
-    for (const QStringList& r : ReadFieldTexts(systemFile, "SELECT * FROM MENU WHERE MENGN = ? ORDER BY MENID",
-                                               {"MENID", "MENNAM", "MENCOL", "MENMON"}, {categoryNo}, wait))
-        out.append({r[0], r[1], r[2], r[3]});
+    for (const QStringList& r :
+         ReadFieldTexts(systemFile, "SELECT * FROM MENU WHERE MENGN = ? ORDER BY MENID", kSlotFields, {categoryNo}, wait))
+        out.append(slotOf(r, 0));
+    return out;
+}
+
+QMap<qint64, QVector<MenuSlot>> ReadEveryMenuSlot(db::Database& system)
+{
+    QMap<qint64, QVector<MenuSlot>> out;
+    const QVector<QStringList> rows = ReadFieldTexts(
+        system, "SELECT * FROM MENU WHERE typeof(MENGN) = 'integer' ORDER BY MENGN, MENID", QStringList{"MENGN"} + kSlotFields);
+    for (const QStringList& r : rows)
+        out[r[0].toLongLong()].append(slotOf(r, 1));
     return out;
 }
 
 QVector<Modifier> ReadModifiers(const QString& systemFile)
 {
+    db::Database system(systemFile, db::Mode::ReadOnly);
+    return ReadModifiers(system);
+}
+
+QVector<Modifier> ReadModifiers(db::Database& system)
+{
     QVector<Modifier> out;
-    for (const QStringList& r : ReadFieldTexts(systemFile, "SELECT * FROM MESGROUP ORDER BY MESID", {"MESID", "MESNAM", "MESCOL"}))
+    for (const QStringList& r : ReadFieldTexts(system, "SELECT * FROM MESGROUP ORDER BY MESID", {"MESID", "MESNAM", "MESCOL"}))
         out.append({r[0], r[1], r[2]});
     return out;
 }

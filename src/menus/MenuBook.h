@@ -12,6 +12,7 @@
 
 #include "platform/db.h"
 
+#include <QMap>
 #include <QObject>
 #include <QString>
 #include <QVector>
@@ -45,16 +46,24 @@ struct Modifier {
     QString colour; // MESCOL, the button's colour number; empty when none
 };
 
+// Each read opens the file for itself, or reads on a connection the caller
+// has open on it (inside a read transaction of its own, say).
+
 // The categories of key 1 and up, by key.
 QVector<Category> ReadCategories(const QString& systemFile);
 // The same categories in the order of the order screen's buttons (MEGORD).
 QVector<Category> ReadCategoriesInButtonOrder(const QString& systemFile);
+QVector<Category> ReadCategoriesInButtonOrder(db::Database& system);
 // The item slots of one category number, by key: slot k is the k-th row.
 // With db::Wait::No a file another program holds is not waited for: the
 // read throws at once (db::isBusy).
 QVector<MenuSlot> ReadMenuSlots(const QString& systemFile, qint64 categoryNo, db::Wait wait = db::Wait::Yes);
+// The item slots of every category number, each as ReadMenuSlots gives
+// them, in one read; a category number with no slot has no entry.
+QMap<qint64, QVector<MenuSlot>> ReadEveryMenuSlot(db::Database& system);
 // Every modifier, by key.
 QVector<Modifier> ReadModifiers(const QString& systemFile);
+QVector<Modifier> ReadModifiers(db::Database& system);
 
 // What one category is saved with.
 struct CategoryEntry {

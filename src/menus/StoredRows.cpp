@@ -10,6 +10,12 @@ QVector<QStringList> ReadFieldTexts(const QString& file, const QString& sql, con
                                     const db::Params& params, db::Wait wait)
 {
     db::Database d(file, db::Mode::ReadOnly, wait);
+    return ReadFieldTexts(d, sql, fields, params);
+}
+
+QVector<QStringList> ReadFieldTexts(db::Database& d, const QString& sql, const QStringList& fields,
+                                    const db::Params& params)
+{
     db::Recordset rs(d, sql, params);
     QVector<QStringList> rows;
     rows.reserve(rs.RecordCount());

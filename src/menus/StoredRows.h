@@ -13,6 +13,10 @@ namespace menus {
 // wait: whether the read waits for a file another program holds.
 QVector<QStringList> ReadFieldTexts(const QString& file, const QString& sql, const QStringList& fields,
                                     const db::Params& params = {}, db::Wait wait = db::Wait::Yes);
+// The same on a connection already open (inside a read transaction of the
+// caller's, say).
+QVector<QStringList> ReadFieldTexts(db::Database& d, const QString& sql, const QStringList& fields,
+                                    const db::Params& params = {});
 
 // Runs a write that must change exactly one row; throws db::Error naming
 // what when no row was changed (a row changed beside it is the caller's

@@ -1,6 +1,8 @@
 # Sources of src/menus. Logic needs no widget and goes to tarvoni_logic;
 # forms and widget helpers go to tarvoni_forms.
 tarvoni_logic_sources(menus
+  KeptMenu.cpp
+  KeptMenu.h
   MaterialBook.cpp
   MaterialBook.h
   MenuBook.cpp

@@ -290,10 +290,11 @@ private:
     void storeGuestEdit();
 private:
     // ---- what the screen does for itself
-    // The categories (names and kinds) and the modifier captions read into
-    // the session and shown on the menu pad.
-    void LoadMenuGroups();
-    void LoadAddOnGroups();
+    // The categories (names and kinds) and the modifier captions of menu
+    // (as the desk read it for the pad) taken into the session and shown on
+    // the menu pad; none when it could not be read.
+    void LoadMenuGroups(const std::optional<menus::MenuSnapshot>& menu);
+    void LoadAddOnGroups(const std::optional<menus::MenuSnapshot>& menu);
     // The pads of a new order the desk started: empty totals and pending
     // line, no category pressed, the points of the new order.
     void ShowNewOrder();

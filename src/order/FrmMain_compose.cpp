@@ -56,8 +56,17 @@ void FrmMain::ReloadMenuPad()
     mMenuPad->clearModifiers();
     mDesk.emptyBoard();
     mMenuPad->showBoard(mDesk.session().board());
-    LoadMenuGroups();
-    LoadAddOnGroups();
+    // One read for the categories and the modifiers, never waited for (the
+    // first press of every order comes here).
+    std::optional<menus::MenuSnapshot> menu;
+    try {
+        ui::BusyCursor busy;
+        menu = mDesk.menuForPad();
+    } catch (const std::exception& e) {
+        logging::failure(e);
+    }
+    LoadMenuGroups(menu);
+    LoadAddOnGroups(menu);
 }
 
 void FrmMain::StartNewOrder()
@@ -79,29 +88,26 @@ void FrmMain::ShowNewOrder()
     ShowPoints();
 }
 
-void FrmMain::LoadMenuGroups()
+void FrmMain::LoadMenuGroups(const std::optional<menus::MenuSnapshot>& menu)
 {
-    // The categories (name and kind) are read once here; a press of a
-    // category takes its kind from the session.
-    try {
-        ui::BusyCursor busy;
-        mMenuPad->showCategories(mDesk.loadCategories(
-            [] { return menus::ReadCategoriesInButtonOrder(DataFile("SYSTEM.dat")); }, MenuPad::kCategories));
-    } catch (const std::exception& e) {
-        logging::failure(e);
+    // The categories (name and kind) are taken once here; a press of a
+    // category takes its kind from the session. A menu that could not be
+    // read leaves none.
+    if (!menu) {
+        mDesk.loadCategories([] { return QVector<menus::Category>{}; }, MenuPad::kCategories);
         return;
     }
+    mMenuPad->showCategories(mDesk.loadCategories([&] { return menu->categories; }, MenuPad::kCategories));
     mMenuPad->showModifiersEnabled(false);
 }
 
-void FrmMain::LoadAddOnGroups()
+void FrmMain::LoadAddOnGroups(const std::optional<menus::MenuSnapshot>& menu)
 {
     mMenuPad->clearModifiers();
     // The captions are the session's to compose with, as the buttons show them.
     QStringList captions;
     try {
-        ui::BusyCursor busy;
-        const QVector<menus::Modifier> modifiers = menus::ReadModifiers(DataFile("SYSTEM.dat"));
+        const QVector<menus::Modifier> modifiers = menu ? menu->modifiers : QVector<menus::Modifier>{};
         for (int k = 0; k < modifiers.size() && k < MenuPad::kModifiers; ++k) {
             mMenuPad->showModifier(k, modifiers[k].name);
             captions << modifiers[k].name;
@@ -143,10 +149,12 @@ void FrmMain::chooseCategory(int c)
         if (mDesk.session().isStored())
             clearAll();
         ui::beep();
-        if (!mDesk.showCategory(c, [](int read) {
-                ui::BusyCursor busy;
-                return menus::ReadMenuSlots(DataFile("SYSTEM.dat"), read);
-            }))
+        bool shown = false;
+        {
+            ui::BusyCursor busy;
+            shown = mDesk.showCategory(c);
+        }
+        if (!shown)
             return;
         const order::OrderSession& s = mDesk.session();
         mMenuPad->showBoard(s.board());
@@ -154,7 +162,15 @@ void FrmMain::chooseCategory(int c)
         if (s.board().kind == 0)
             mMenuPad->showPending(QString(), QString());
     } catch (const std::exception& e) {
+        // The board stays as it was, and the category pressed does not look
+        // chosen; the failure's note tells staff what kept the menu from
+        // being read.
         logging::failure(e);
+        const order::MenuBoard& board = mDesk.session().board();
+        if (board.items.isEmpty())
+            mMenuPad->showNoCategoryPressed();
+        else
+            mMenuPad->showCategoryPressed(board.category);
     }
 }
 

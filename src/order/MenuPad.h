@@ -29,6 +29,8 @@ public:
     void showCategories(const QStringList& names);
     // No category pressed: every category button plain, the item panel grey.
     void showNoCategoryPressed();
+    // Category button c grey, the others plain: the look of a press.
+    void showCategoryPressed(int c);
     // The item buttons and price boxes from board: each slot's name, colour
     // (none: the button face) and price. Throws when a colour is no number;
     // the slots before it are shown then.
@@ -64,9 +66,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Category button c grey, the others plain: the look of a press.
-    void showCategoryPressed(int c);
-
     std::array<QPushButton*, kCategories> Command1{}; // categories
     QWidget* Picture1;
     std::array<QPushButton*, kSlots> Command2{}; // items

@@ -9,6 +9,8 @@
 #include "staff/StaffRoster.h"
 #include "shared/Trim.h"
 
+#include <memory>
+
 using msgbox::Style;
 
 namespace order {
@@ -37,11 +39,16 @@ CustomerFlow::FollowUp FollowUpOf(RegistrationRequest::Purpose purpose)
     return CustomerFlow::FollowUp::None;
 }
 
-// The item slots of the menu as stored in the shop's SYSTEM.dat now; wait:
-// whether the read waits for a file another counter holds.
-MenuReader StoredMenu(db::Wait wait)
+// A reader of the item slots that calls read at its first use and gives
+// every category from that one menu.
+MenuReader ReadOnce(std::function<menus::MenuSnapshot()> read)
 {
-    return [wait](int c) { return menus::ReadMenuSlots(Module1::DataFile("SYSTEM.dat"), c, wait); };
+    auto menu = std::make_shared<std::optional<menus::MenuSnapshot>>();
+    return [menu, read = std::move(read)](int c) {
+        if (!*menu)
+            *menu = read();
+        return (*menu)->slotsOf(c);
+    };
 }
 
 // A customer number as a screen hands it over; 0 for none.
@@ -121,12 +128,34 @@ QStringList OrderDesk::loadCategories(const std::function<QVector<menus::Categor
     return m_session.setCategories(read(), buttons);
 }
 
-bool OrderDesk::showCategory(int c, const MenuReader& readSlots)
+menus::MenuSnapshot OrderDesk::menuForPad()
+{
+    const QString path = Module1::DataFile("SYSTEM.dat");
+    try {
+        return m_menu.read(path, db::Wait::No);
+    } catch (const db::Error& e) {
+        // Another counter holds the file it saved to since the last read (a
+        // long write): the pad does not wait for it, and shows the menu as
+        // read last; 決定 checks a choice on the menu stored.
+        const std::optional<menus::MenuSnapshot> last = m_menu.last(path);
+        if (!db::isBusy(e) || !last)
+            throw;
+        logging::failure(QString::fromUtf8(e.what()) + " (the menu pad shows the menu as read last)");
+        return *last;
+    }
+}
+
+MenuReader OrderDesk::storedMenu(db::Wait wait)
+{
+    return ReadOnce([this, wait] { return m_menu.read(Module1::DataFile("SYSTEM.dat"), wait); });
+}
+
+bool OrderDesk::showCategory(int c)
 {
     // A category pressed on a stored order starts the next one.
     if (m_session.isStored())
         clearAll();
-    const OrderSession::CategoryShown shown = m_session.showCategory(c, readSlots);
+    const OrderSession::CategoryShown shown = m_session.showCategory(c, ReadOnce([this] { return menuForPad(); }));
     if (!shown.choiceDropped.isEmpty())
         choiceDropped(shown.choiceDropped);
     return shown.shown;
@@ -136,7 +165,7 @@ void OrderDesk::refreshMenu(db::Wait wait)
 {
     QVector<MenuItemChange> changes;
     try {
-        changes = m_session.refreshMenu(StoredMenu(wait));
+        changes = m_session.refreshMenu(storedMenu(wait));
     } catch (const db::Error& e) {
         // Another counter holds the file (a save, a long write): the screen
         // does not wait for it. The board stays until the screen is used
@@ -710,7 +739,7 @@ OrderSession::AddResult OrderDesk::addPendingLine(bool padOpen)
     try {
         // Not waited for: the screen never stops for a file another
         // counter holds.
-        added = m_session.addPending(padOpen, StoredMenu(db::Wait::No));
+        added = m_session.addPending(padOpen, storedMenu(db::Wait::No));
     } catch (const std::exception& e) {
         // The choice stays for another 決定: nothing is added unchecked.
         // The box tells what kept the file from being read (a file another

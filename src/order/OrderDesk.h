@@ -9,6 +9,7 @@
 #pragma once
 
 #include "customer_panel/CallerLookup.h"
+#include "menus/KeptMenu.h"
 #include "order/CallFlow.h"
 #include "order/CommitFlow.h"
 #include "order/CustomerFlow.h"
@@ -107,6 +108,13 @@ public:
     bool clearAll();
 
     // ---- the menu pad: the board and the pending line
+    // The menu for the pad (its categories, item slots and modifiers) as
+    // stored now in the shop's SYSTEM.dat, read only when the file changed
+    // since the last read (menus::KeptMenu) and never waited for: while
+    // another counter holds the file, the menu as read last. Throws
+    // db::Error when it cannot be read and none was read before from this
+    // folder's file (or when it cannot be read for another cause).
+    menus::MenuSnapshot menuForPad();
     // The menu groups for the pad: the categories in button order as read
     // (the first `buttons` of them), none while read runs or when it throws
     // (the error goes on to the caller); gives the buttons' captions.
@@ -116,16 +124,21 @@ public:
     // The item buttons emptied (the pad reset); the category and kind stay.
     void emptyBoard() { m_session.emptyBoard(); }
     // Category button c pressed: a stored order gives way first to a new
-    // one, as 全てクリア starts it; then the board shows the slots readSlots
-    // gives for c. False: c shows no board. A choice the press keeps that
-    // the menu read no longer offers as chosen is dropped, staff told, as
-    // refreshMenu does. Throws what readSlots throws.
-    bool showCategory(int c, const MenuReader& readSlots);
+    // one, as 全てクリア starts it; then the board shows the slots of c in
+    // the menu for the pad (menuForPad: a press never waits for the other
+    // counter; while it holds a file saved since the last read, the board
+    // shows the menu as read last, and 決定 checks the choice on the menu
+    // stored). False: c shows no board (nothing is read then). A choice the
+    // press keeps that the menu read no longer offers as chosen is dropped,
+    // staff told, as refreshMenu does. Throws what menuForPad throws;
+    // nothing changes then.
+    bool showCategory(int c);
     // The menu's items saved (here, or on another counter, read when the
     // screen is used again): the board follows them (OrderSession::
     // refreshMenu) and the screen shows it again (menuBoardRefreshed); a
     // choice not yet added that the menu no longer offers as chosen is
-    // dropped, and staff are told which and why. A read that fails is
+    // dropped, and staff are told which and why. The menu is read again only
+    // when the file changed since the last read. A read that fails is
     // logged and leaves the board as it was. With db::Wait::No (the screen
     // used again) a file another counter holds is not waited for: the board
     // stays as it is, nothing is told, and 決定 checks the choice all the
@@ -160,12 +173,13 @@ public:
     OrderSession::Deletion deleteLine(std::optional<int> lineNo, const std::function<void(int row)>& beforeRemoval);
     // 決定: the pending line goes into the order (padOpen: the price pad is
     // open for it), or over the line taken back; once written, 確定 takes
-    // presses as the order allows. Its items are checked on the menu read
-    // now: a choice the menu no longer offers as chosen is dropped and
-    // nothing is added (MenuChanged), staff told as refreshMenu tells them.
-    // The menu is read without waiting for a file another counter holds:
-    // a menu that cannot be read now adds nothing and keeps the choice for
-    // another 決定, staff told (NothingPending).
+    // presses as the order allows. Its items are checked on the menu stored
+    // now (read again only when the file changed since the last read): a
+    // choice the menu no longer offers as chosen is dropped and nothing is
+    // added (MenuChanged), staff told as refreshMenu tells them. The menu
+    // is read without waiting for a file another counter holds: a menu
+    // saved since the last read that cannot be read now adds nothing and
+    // keeps the choice for another 決定, staff told (NothingPending).
     OrderSession::AddResult addPendingLine(bool padOpen);
     // A double click on the lines: the line at row taken back into the
     // pending line; 確定 waits until 決定 writes it again or the re-edit
@@ -482,9 +496,15 @@ private:
     // Stores the order through writer: what a refusal asks is asked; false
     // when nothing was stored.
     bool storeThrough(const CommitFlow::RowWriter& writer);
+    // The item slots of the menu stored now in the shop's SYSTEM.dat, read
+    // at the first category asked for (wait: whether that read waits for a
+    // file another counter holds), every category from that one read.
+    MenuReader storedMenu(db::Wait wait);
 
     Questions& m_questions;
     DeskScreen& m_screen;
+    // The menu as this counter read it last, and the connection it reads it on.
+    menus::KeptMenu m_menu;
     OrderSession m_session;
     customerpanel::CallerLookup m_lookup;
     DayHistoryFlow m_history;

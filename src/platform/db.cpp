@@ -245,9 +245,35 @@ Error withOtherFiles(Error error, sqlite3* db)
     return error;
 }
 
-// The engine's last error on a connection, with the file it is about; a
-// file the engine finds damaged is written no more.
-Error engineError(sqlite3* db, const QString& tail)
+bool isWrite(const QString& sql)
+{
+    qsizetype from = 0;
+    while (from < sql.size() && sql[from].isSpace())
+        ++from;
+    const QStringView head = QStringView(sql).mid(from);
+    for (const char* reading : {"SELECT", "PRAGMA", "WITH", "EXPLAIN"})
+        if (head.startsWith(QLatin1StringView(reading), Qt::CaseInsensitive))
+            return false;
+    return true;
+}
+
+// Whether the operation that failed on a connection only read: the
+// connection opened its file read-only, or the statement (stmt, or sql when
+// it did not compile) changes nothing and no write transaction is open (a
+// COMMIT that fails ends a transaction that wrote).
+bool onlyReading(sqlite3* db, sqlite3_stmt* stmt, const QString& sql)
+{
+    if (sqlite3_db_readonly(db, "main") == 1)
+        return true;
+    if (sqlite3_txn_state(db, nullptr) == SQLITE_TXN_WRITE)
+        return false;
+    return stmt ? sqlite3_stmt_readonly(stmt) != 0 : !sql.isEmpty() && !isWrite(sql);
+}
+
+// The engine's last error on a connection, for sql (the statement stmt when
+// it compiled), with the file it is about and whether it only read; a file
+// the engine finds damaged is written no more.
+Error engineError(sqlite3* db, const QString& sql, sqlite3_stmt* stmt = nullptr)
 {
     const int code = sqlite3_extended_errcode(db);
     const QString message = lastError(db);
@@ -257,7 +283,9 @@ Error engineError(sqlite3* db, const QString& tail)
     // among files attached, fileOfError marks the one its check finds.
     if (isDamagedCode(code) && !file.isEmpty() && filesOf(db).size() == 1)
         markDamaged(file);
-    return withOtherFiles(Error(message + tail, file, code, systemError), db);
+    Error error(sql.isEmpty() ? message : message + " : " + sql, file, code, systemError);
+    error.setWhileReading(onlyReading(db, stmt, sql));
+    return withOtherFiles(error, db);
 }
 
 // Refuses a write on a connection to a file found damaged (the main file
@@ -285,7 +313,7 @@ struct Statement {
 
 Error errorOf(sqlite3* connection, const QString& sql)
 {
-    return engineError(connection, " : " + sql);
+    return engineError(connection, sql);
 }
 
 QVariant columnValue(sqlite3_stmt* stmt, int i)
@@ -332,18 +360,6 @@ void readColumns(sqlite3_stmt* stmt, int first, QStringList& fields, QStringList
         const char* t = sqlite3_column_decltype(stmt, i);
         types << (t ? QString::fromUtf8(t).toUpper() : QString());
     }
-}
-
-bool isWrite(const QString& sql)
-{
-    qsizetype from = 0;
-    while (from < sql.size() && sql[from].isSpace())
-        ++from;
-    const QStringView head = QStringView(sql).mid(from);
-    for (const char* reading : {"SELECT", "PRAGMA", "WITH", "EXPLAIN"})
-        if (head.startsWith(QLatin1StringView(reading), Qt::CaseInsensitive))
-            return false;
-    return true;
 }
 
 void runHook(const QString& sql)
@@ -470,7 +486,7 @@ void bindAll(sqlite3* db, void* stmtPtr, const Params& params)
             }
         }
         if (rc != SQLITE_OK)
-            throw engineError(db, QString());
+            throw engineError(db, QString(), stmt);
     }
 }
 
@@ -492,6 +508,9 @@ QString identifier(const QString& name)
 
 namespace {
 
+// How long a connection that waits waits for a file another program holds.
+constexpr int kBusyTimeoutMs = 5000;
+
 sqlite3* openFile(const QString& path, Mode mode, Wait wait = Wait::Yes)
 {
     const int flags = (mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE)
@@ -505,7 +524,7 @@ sqlite3* openFile(const QString& path, Mode mode, Wait wait = Wait::Yes)
         throw Error(msg + " : " + path, path, rc, error);
     }
     sqlite3_extended_result_codes(handle, 1);
-    sqlite3_busy_timeout(handle, wait == Wait::Yes ? 5000 : 0);
+    sqlite3_busy_timeout(handle, wait == Wait::Yes ? kBusyTimeoutMs : 0);
     // A page whose cells point outside it (a disk or copy fault that spared
     // the file's header) is reported as damage when it is read: without the
     // check the engine takes its rows for none, and a damaged day or
@@ -660,6 +679,37 @@ Database::~Database()
     sqlite3_close_v2(m_db);
 }
 
+void Database::setWait(Wait wait)
+{
+    sqlite3_busy_timeout(m_db, wait == Wait::Yes ? kBusyTimeoutMs : 0);
+}
+
+std::optional<QByteArray> Database::changeStamp() const
+{
+    // The connection's own handle of its file: a handle of our own, closed
+    // again, would let go of every lock this process holds on the file.
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods)
+        return std::nullopt;
+    // Bytes 16 to 39 in one read: the write version at 18 (2 for WAL), then
+    // the stamp.
+    char header[24];
+    sqlite3_mutex_enter(sqlite3_db_mutex(m_db));
+    const int rc = file->pMethods->xRead(file, header, int(sizeof header), 16);
+    sqlite3_mutex_leave(sqlite3_db_mutex(m_db));
+    if (rc != SQLITE_OK || header[2] == 2)
+        return std::nullopt;
+    return QByteArray(header + 8, 16);
+}
+
+bool Database::fileMoved() const
+{
+    int moved = 0;
+    if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK)
+        return true;
+    return moved != 0;
+}
+
 namespace {
 // Enough for every statement of an order's commit and of the lists around it.
 constexpr size_t kKeptStatements = 64;
@@ -676,7 +726,7 @@ sqlite3_stmt* Database::takeStatement(const QString& sql)
     const QByteArray utf8 = sql.toUtf8();
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &stmt, nullptr) != SQLITE_OK)
-        throw engineError(m_db, " : " + sql);
+        throw engineError(m_db, sql);
     return stmt;
 }
 
@@ -707,7 +757,7 @@ QVariant Database::scalar(const QString& sql, const Params& params)
     if (rc == SQLITE_ROW)
         return columnValue(st.stmt, 0);
     if (rc != SQLITE_DONE)
-        throw engineError(m_db, " : " + sql);
+        throw engineError(m_db, sql, st.stmt);
     return QVariant();
 }
 
@@ -735,7 +785,7 @@ int Prepared::run(const Params& params)
     while ((rc = sqlite3_step(m_stmt)) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE) {
-        const Error error = engineError(m_db.handle(), " : " + m_sql);
+        const Error error = engineError(m_db.handle(), m_sql, m_stmt);
         sqlite3_reset(m_stmt);
         throw error;
     }
@@ -792,7 +842,7 @@ void Transaction::commit()
 ReadTransaction::ReadTransaction(Database& database) : m_db(database)
 {
     if (sqlite3_exec(m_db.handle(), "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
-        throw engineError(m_db.handle(), " : BEGIN");
+        throw engineError(m_db.handle(), "BEGIN");
 }
 
 ReadTransaction::~ReadTransaction()
@@ -844,7 +894,7 @@ void Recordset::load(const QString& sql, const Params& params)
         m_rowids << (first ? sqlite3_column_int64(st.stmt, 0) : 0);
     }
     if (rc != SQLITE_DONE)
-        throw engineError(m_db->handle(), " : " + sql);
+        throw engineError(m_db->handle(), sql, st.stmt);
     m_pos = m_rows.isEmpty() ? -1 : 0;
     if (m_rows.isEmpty())
         m_pos = 0; // EOF and BOF both true
@@ -967,7 +1017,7 @@ bool Reader::next()
     }
     m_state = State::Done;
     if (rc != SQLITE_DONE)
-        throw engineError(m_db->handle(), " : " + m_sql);
+        throw engineError(m_db->handle(), m_sql, m_stmt);
     return false;
 }
 
@@ -1179,7 +1229,7 @@ void Recordset::Update()
         Statement st(*m_db, sql);
         bindAll(m_db->handle(), st.stmt, params);
         if (sqlite3_step(st.stmt) != SQLITE_DONE)
-            throw engineError(m_db->handle(), " : " + sql);
+            throw engineError(m_db->handle(), sql, st.stmt);
     }
     // Re-read the stored row so the recordset shows what the file holds.
     const qint64 rowid = m_edit == EditMode::Edit ? m_rowids[m_pos] : sqlite3_last_insert_rowid(m_db->handle());
@@ -1212,7 +1262,7 @@ void Recordset::Delete()
     Statement st(*m_db, sql);
     bindAll(m_db->handle(), st.stmt, {m_rowids[m_pos]});
     if (sqlite3_step(st.stmt) != SQLITE_DONE)
-        throw engineError(m_db->handle(), " : " + sql);
+        throw engineError(m_db->handle(), sql, st.stmt);
     m_rows.removeAt(m_pos);
     m_rowids.removeAt(m_pos);
     m_deletedCurrent = true;

@@ -36,6 +36,12 @@ public:
     const QString& file() const { return m_file; }
     int code() const { return m_code; }
     int systemError() const { return m_systemError; }
+    // Whether the operation that failed only read (a connection that opened
+    // its file read-only, or a statement that changes nothing run outside a
+    // write transaction): a file another program holds kept it from being
+    // read, not written. False for an error not made by the engine.
+    bool whileReading() const { return m_whileReading; }
+    void setWhileReading(bool reading) { m_whileReading = reading; }
     // The other files the failing operation used (those attached with its
     // file, or the one being attached): one of them may share the fault.
     const QStringList& otherFiles() const { return m_others; }
@@ -46,6 +52,7 @@ private:
     QStringList m_others;
     int m_code = 0;
     int m_systemError = 0;
+    bool m_whileReading = false;
 };
 
 // Whether error is another program holding the file (SQLITE_BUSY or
@@ -83,6 +90,26 @@ public:
     sqlite3* handle() const { return m_db; }
     const QString& path() const { return m_path; }
     bool readOnly() const { return m_mode == Mode::ReadOnly; }
+
+    // Whether this connection waits for a file another program holds from
+    // now on (see Wait): a connection kept from one operation to the next
+    // is told for each.
+    void setWait(Wait wait);
+
+    // Bytes 24 to 39 of the file's header as the file holds them now: its
+    // change counter, its size in pages and its free list. Every transaction
+    // that commits on a file in rollback-journal mode changes them, whatever
+    // connection or program commits it; the engine compares the same bytes
+    // to know whether the pages it keeps are still the file's. One small
+    // read on this connection's own handle of the file, without a lock, so
+    // it is told even while another program holds the file; read inside a
+    // read transaction (after its first statement) they are those of the
+    // rows it reads. None when they cannot be told: the read fails, or the
+    // file is in WAL mode, whose commits leave the header as it was.
+    std::optional<QByteArray> changeStamp() const;
+    // Whether the file this connection has open is no longer the one at its
+    // path (removed, or another put in its place): one look at the path.
+    bool fileMoved() const;
 
     // A statement for sql, compiled or taken from those this connection
     // keeps (throws Error when it does not compile), and its return once the

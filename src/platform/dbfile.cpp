@@ -216,12 +216,14 @@ QString noteText(const std::exception& e)
 
 // What failed, as the heading of a note that no message took: the same as
 // its text tells (storage::describe), a write that the storage refused, a
-// file that may not be read, a folder or file that could not be reached
-// for either, else a file that could not be used (missing, damaged).
-QString headingOf(storage::Trouble trouble)
+// file that may not be read (or that another counter held while it was
+// read), a folder or file that could not be reached for either, else a
+// file that could not be used (missing, damaged).
+QString headingOf(const storage::Problem& problem)
 {
-    switch (trouble) {
+    switch (problem.trouble) {
     case storage::Trouble::Busy:
+        return problem.reading ? "データファイルを読み込めませんでした。" : "データファイルに書き込めませんでした。";
     case storage::Trouble::Full:
     case storage::Trouble::NotWritable:
         return "データファイルに書き込めませんでした。";
@@ -249,7 +251,7 @@ void noteFailure(const std::exception& e)
         return;
     Note& n = note();
     n.text = text;
-    n.heading = headingOf(storage::problemOf(e).trouble);
+    n.heading = headingOf(storage::problemOf(e));
     if (!n.pending) {
         n.pending = true;
         QTimer::singleShot(0, app, [] {

@@ -23,7 +23,8 @@ namespace dbfile {
 // heading that says what failed as the note does: "データファイルに書き込め
 // ませんでした。" for a write the storage refused (a file in use, a full
 // disk, no permission to write), "…を読み込めませんでした。" for a file that
-// may not be read, "…を読み書き出来ませんでした。" for a folder or file that
+// may not be read or that another counter held while it was read,
+// "…を読み書き出来ませんでした。" for a folder or file that
 // could not be reached, "…を使用出来ませんでした。" for a file missing or
 // damaged.
 class Notes : public QObject {

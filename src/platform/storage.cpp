@@ -124,7 +124,9 @@ Problem problemOf(const std::exception& e)
     if (const auto* error = dynamic_cast<const db::Error*>(&e)) {
         if (error->file().isEmpty())
             return {};
-        return fromEngine(error->code(), error->systemError(), error->file());
+        Problem p = fromEngine(error->code(), error->systemError(), error->file());
+        p.reading = error->whileReading();
+        return p;
     }
     if (const auto* error = dynamic_cast<const FileError*>(&e)) {
         if (error->path().isEmpty())
@@ -141,7 +143,9 @@ QString describe(const Problem& problem)
     case Trouble::None:
         return QString();
     case Trouble::Busy:
-        return "他の端末がファイルを使用中の為、書き込めませんでした。\n" + place;
+        return (problem.reading ? "他の端末がファイルを使用中の為、読み込めませんでした。\n"
+                                : "他の端末がファイルを使用中の為、書き込めませんでした。\n")
+               + place;
     case Trouble::Full:
         return "ディスクの空き容量が足りない為、書き込めませんでした。\n" + place;
     case Trouble::NotWritable:

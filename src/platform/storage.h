@@ -31,6 +31,9 @@ struct Problem {
     // otherwise the file (whose path names the folder that cannot be
     // reached).
     QString place;
+    // The operation only read (db::Error::whileReading): a file held by
+    // another counter kept it from being read, not written.
+    bool reading = false;
 };
 
 // A file the program writes itself (a backup, say) failed: its path and

@@ -1261,7 +1261,7 @@ private:
     void chooseHere(int slot, std::optional<int> price)
     {
         order::OrderDesk& d = m_a->desk;
-        d.showCategory(kSides, [](int c) { return menus::ReadMenuSlots(SystemFile(), c); });
+        d.showCategory(kSides);
         m_menuKnown = menus::ReadMenuSlots(SystemFile(), kSides);
         const order::BoardItem item = d.session().board().item(slot);
         m_seen = price ? Seen{Trim(item.name), *price, std::nullopt}
@@ -1530,7 +1530,7 @@ private:
     static void addItem(order::OrderDesk& d, int slot, std::optional<int> price)
     {
         // A category pressed on a stored order starts the next one (全てクリア).
-        d.showCategory(kSides, [](int c) { return menus::ReadMenuSlots(SystemFile(), c); });
+        d.showCategory(kSides);
         if (d.chooseItem(slot, price) == order::OrderSession::ItemChoice::AsksPrice)
             return;
         press::Decide(d, price.has_value());

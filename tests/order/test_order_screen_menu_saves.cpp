@@ -7,6 +7,7 @@
 #include "order/FrmTen.h"
 #include "order/OrderScreen.h"
 #include "platform/db.h"
+#include "platform/dbfile.h"
 #include "platform/msgbox.h"
 #include "shared/DataFiles.h"
 
@@ -16,6 +17,8 @@
 #include <QEvent>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace ordertest;
 
@@ -211,11 +214,12 @@ TEST_F(OrderScreenMenuSavesTest, ASaveOnAnotherCounterIsShownWhenTheScreenRegain
                           "・餃子：価格が350円から380円に変わりました。\r\nメニューを選び直して下さい。"});
 }
 
-// Another counter holds SYSTEM.dat (a long write): neither the screen used
-// again nor 決定 waits for it. The board stays as it was with nothing told;
-// 決定 adds nothing unchecked, keeps the choice and says why; once the file
-// is let go, 決定 adds it. A read that waited would take the whole busy
-// timeout.
+// Another counter saved the menu and holds SYSTEM.dat (a long write after
+// the save): neither the screen used again nor 決定 waits for it. The board
+// stays as it was with nothing told; 決定, which cannot read the menu saved,
+// adds nothing unchecked, keeps the choice and says why (a read, not a
+// write, failed); once the file is let go, 決定 adds it. A read that waited
+// would take the whole busy timeout.
 TEST_F(OrderScreenMenuSavesTest, AFileHeldByAnotherCounterIsNotWaitedFor)
 {
     f->activateWindow();
@@ -227,8 +231,9 @@ TEST_F(OrderScreenMenuSavesTest, AFileHeldByAnotherCounterIsNotWaitedFor)
     db::Database other(Module1::DataFile("SYSTEM.dat"), db::Mode::Shared);
     const qint64 busyTimeout = other.scalar("PRAGMA busy_timeout").toLongLong();
     ASSERT_GT(busyTimeout, 0);
-    other.exec("BEGIN EXCLUSIVE");
     other.exec("UPDATE MENU SET MENNAM = '大ライス', MENMON = 200 WHERE MENID = 76");
+    other.exec("BEGIN EXCLUSIVE");
+    other.exec("UPDATE MENU SET MENNAM = '特大ライス', MENMON = 250 WHERE MENID = 76");
 
     QElapsedTimer regaining;
     regaining.start();
@@ -246,7 +251,7 @@ TEST_F(OrderScreenMenuSavesTest, AFileHeldByAnotherCounterIsNotWaitedFor)
     EXPECT_EQ(msgbox::shownTexts(),
               QStringList{"メニューを確認出来なかった為、明細を追加出来ませんでした。\r\n"
                           "選択中の明細はそのままです。もう一度決定を押して下さい。\n\n"
-                          "他の端末がファイルを使用中の為、書き込めませんでした。\n"
+                          "他の端末がファイルを使用中の為、読み込めませんでした。\n"
                           + QDir::toNativeSeparators(Module1::DataFile("SYSTEM.dat"))
                           + "\nしばらく待ってから、もう一度行って下さい。"});
     EXPECT_TRUE(names().isEmpty());
@@ -256,6 +261,114 @@ TEST_F(OrderScreenMenuSavesTest, AFileHeldByAnotherCounterIsNotWaitedFor)
     add();
     EXPECT_EQ(names(), QStringList{"餃子"});
     EXPECT_EQ(cell(1, 2), "350");
+}
+
+// The notes of failures no message box took (the main menu shows each as a
+// notice), as they come while a test runs.
+class UntakenNotes {
+public:
+    UntakenNotes()
+    {
+        QObject::connect(dbfile::notes(), &dbfile::Notes::untaken, &m_receiver,
+                         [this](const QString& heading, const QString& note) { m_notes << heading + "\n\n" + note; });
+    }
+    // Every note left untaken so far (the event loop hands them over).
+    QStringList taken()
+    {
+        QCoreApplication::processEvents();
+        return m_notes;
+    }
+
+private:
+    QObject m_receiver;
+    QStringList m_notes;
+};
+
+// A category pressed while another counter holds SYSTEM.dat (a long write
+// under way) shows its board at once, from the menu this counter read last,
+// and tells nothing: the menu unchanged since, 決定 adds the item at once as
+// well; a save committed since, 決定 cannot check the choice on it and says
+// so truthfully, and the next press once the file is free shows the save. A
+// press that waited for the file would take the busy timeout twice over.
+TEST_F(OrderScreenMenuSavesTest, ACategoryPressedWhileAnotherCounterHoldsTheFileDoesNotWait)
+{
+    const struct {
+        const char* what;
+        QString savedBefore; // committed by the other counter before it holds the file
+        bool decideAdds;
+        QString caption1After; // slot 1 of the side dishes once the file is free
+    } cases[] = {
+        {"the menu unchanged since it was read", "", true, "ライス"},
+        {"a save since the last read", "UPDATE MENU SET MENNAM = '大ライス', MENMON = 200 WHERE MENID = 76", false,
+         "大ライス"},
+    };
+    const qint64 busyTimeout = db::Database(Module1::DataFile("SYSTEM.dat"), db::Mode::ReadOnly)
+                                   .scalar("PRAGMA busy_timeout")
+                                   .toLongLong();
+    ASSERT_GT(busyTimeout, 0);
+    UntakenNotes notes;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        category(Ramen);
+        ASSERT_EQ(caption(0), "醤油ラーメン");
+        msgbox::clearShown();
+        if (!c.savedBefore.isEmpty())
+            exec("SYSTEM.dat", c.savedBefore);
+        std::optional<db::Database> other;
+        other.emplace(Module1::DataFile("SYSTEM.dat"), db::Mode::Shared);
+        other->exec("BEGIN EXCLUSIVE");
+        other->exec("UPDATE MENU SET MENNAM = '焼餃子' WHERE MENID = 75");
+
+        QElapsedTimer pressing;
+        pressing.start();
+        category(Sides);
+        EXPECT_LT(pressing.elapsed(), busyTimeout / 2);
+        EXPECT_EQ(caption(0), "餃子");
+        EXPECT_EQ(caption(1), "ライス");
+        EXPECT_EQ(price(0), "350");
+        EXPECT_TRUE(msgbox::shownTexts().isEmpty()) << msgbox::shownTexts().join("|").toStdString();
+        EXPECT_TRUE(notes.taken().isEmpty()) << notes.taken().join("|").toStdString();
+
+        item(0); // 餃子 350
+        add();
+        if (c.decideAdds) {
+            EXPECT_EQ(names(), QStringList{"餃子"});
+            EXPECT_TRUE(msgbox::shownTexts().isEmpty()) << msgbox::shownTexts().join("|").toStdString();
+        } else {
+            EXPECT_TRUE(names().isEmpty());
+            ASSERT_EQ(msgbox::shownTexts().size(), 1);
+            EXPECT_TRUE(msgbox::shownTexts()[0].contains("他の端末がファイルを使用中の為、読み込めませんでした。"))
+                << msgbox::shownTexts()[0].toStdString();
+        }
+
+        other.reset();
+        category(Sides);
+        EXPECT_EQ(caption(1), c.caption1After);
+        exec("SYSTEM.dat", "UPDATE MENU SET MENNAM = 'ライス', MENMON = 150 WHERE MENID = 76");
+        control<QPushButton>(f->orderPad(), "Command4")->click(); // 全てクリア
+    }
+}
+
+// The first press of the next order, on the order just stored, starts it
+// (the pads reset, as 全てクリア resets them) without waiting either.
+TEST_F(CommitScreenTest, TheFirstPressOfTheNextOrderDoesNotWaitForAHeldFile)
+{
+    ASSERT_NO_FATAL_FAILURE(commitOneSide(f));
+    ASSERT_TRUE(f->session().isStored());
+    msgbox::clearShown();
+    db::Database other(Module1::DataFile("SYSTEM.dat"), db::Mode::Shared);
+    const qint64 busyTimeout = other.scalar("PRAGMA busy_timeout").toLongLong();
+    other.exec("BEGIN EXCLUSIVE");
+
+    QElapsedTimer pressing;
+    pressing.start();
+    tap(control<QPushButton>(f->menuPad(), "Command1", Drinks));
+    EXPECT_LT(pressing.elapsed(), busyTimeout / 2);
+    other.exec("ROLLBACK");
+    EXPECT_FALSE(f->session().isStored());
+    EXPECT_EQ(control<QPushButton>(f->menuPad(), "Command1", Drinks)->text(), "ドリンク");
+    EXPECT_EQ(control<QPushButton>(f->menuPad(), "Command2", 0)->text(), "生ビール");
+    EXPECT_TRUE(msgbox::shownTexts().isEmpty()) << msgbox::shownTexts().join("|").toStdString();
 }
 
 } // namespace

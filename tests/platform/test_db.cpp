@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <optional>
@@ -518,4 +519,70 @@ TEST_F(DbTest, AConnectionThatDoesNotWaitFailsAtOnceOnAHeldFile)
     }
     db::Database now(DataFile("SYSTEM.dat"), db::Mode::ReadOnly, db::Wait::No);
     EXPECT_NO_THROW(now.scalar("SELECT COUNT(*) FROM ACC"));
+}
+
+// What a file another counter holds kept from happening is told as it
+// was: a read as not read (a look-up, a list), a change or a commit as not
+// written. Each row acts on a connection that does not wait.
+TEST_F(DbTest, AHeldFileIsToldAsNotReadOrNotWrittenAsTheOperationWas)
+{
+    const QString reading = "他の端末がファイルを使用中の為、読み込めませんでした。";
+    const QString writing = "他の端末がファイルを使用中の為、書き込めませんでした。";
+    const struct {
+        const char* what;
+        db::Mode mode;
+        bool holderOnlyReads; // the other counter reads (a commit waits for it) rather than writes
+        std::function<void(db::Database&)> act;
+        bool whileReading;
+    } cases[] = {
+        {"a query on a read-only connection", db::Mode::ReadOnly, false,
+         [](db::Database& d) { d.scalar("SELECT COUNT(*) FROM ACC"); }, true},
+        {"a query on a shared connection", db::Mode::Shared, false,
+         [](db::Database& d) { db::Recordset(d, "SELECT * FROM ACC"); }, true},
+        // The caller look-up steps its statement itself and throws errorOf.
+        {"a statement stepped by its caller on a read-only connection", db::Mode::ReadOnly, false,
+         [](db::Database& d) {
+             sqlite3_stmt* stmt = nullptr;
+             ASSERT_EQ(sqlite3_prepare_v2(d.handle(), "SELECT COUNT(*) FROM CUSTOMER", -1, &stmt, nullptr), SQLITE_OK);
+             const int rc = sqlite3_step(stmt);
+             const db::Error error = db::errorOf(d.handle(), "SELECT COUNT(*) FROM CUSTOMER");
+             sqlite3_finalize(stmt);
+             if (rc != SQLITE_ROW)
+                 throw error;
+         },
+         true},
+        {"a change", db::Mode::Shared, false, [](db::Database& d) { d.exec("UPDATE ACC SET ACCNAM = ACCNAM"); }, false},
+        {"a write transaction begun", db::Mode::Shared, false, [](db::Database& d) { db::Transaction t(d); }, false},
+        {"a commit another counter's read holds back", db::Mode::Shared, true,
+         [](db::Database& d) {
+             db::Transaction t(d);
+             d.exec("UPDATE ACC SET ACCNAM = ACCNAM");
+             t.commit();
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The schema is read before the file is held, as a connection in use has it.
+        db::Database acting(DataFile("SYSTEM.dat"), c.mode, db::Wait::No);
+        db::Database holder(DataFile("SYSTEM.dat"), db::Mode::Shared);
+        if (c.holderOnlyReads) {
+            holder.exec("BEGIN");
+            holder.scalar("SELECT COUNT(*) FROM ACC");
+        } else {
+            holder.exec("BEGIN EXCLUSIVE");
+        }
+        try {
+            c.act(acting);
+            ADD_FAILURE() << "the held file was used";
+        } catch (const db::Error& e) {
+            ASSERT_TRUE(db::isBusy(e)) << e.what();
+            EXPECT_EQ(e.whileReading(), c.whileReading) << e.what();
+            const storage::Problem problem = storage::problemOf(e);
+            EXPECT_EQ(problem.trouble, storage::Trouble::Busy);
+            EXPECT_TRUE(storage::describe(problem).startsWith(c.whileReading ? reading : writing))
+                << storage::describe(problem).toStdString();
+        }
+        holder.exec("ROLLBACK");
+    }
 }

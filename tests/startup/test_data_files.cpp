@@ -238,7 +238,8 @@ TEST_F(DamagedFileTest, AScreenWhoseReadFailsNamesTheFile)
 
 // A failure that a screen answered without a message of its own comes as a
 // notice of the main menu, a real box, headed by what failed as its body
-// tells it: a write the storage refused is no failure to read.
+// tells it: a write the storage refused is no failure to read, and a file
+// held while it was read no failure to write.
 TEST_F(DamagedFileTest, ANoticeOfAFailureNoMessageTookIsHeadedByWhatFailed)
 {
     FrmStart::instance();
@@ -252,9 +253,13 @@ TEST_F(DamagedFileTest, ANoticeOfAFailureNoMessageTookIsHeadedByWhatFailed)
     };
     const QString use = file("USE.dat");
     const QString gone = file("gone/USE.dat");
+    db::Error heldWhileReading("database is locked", use, SQLITE_BUSY);
+    heldWhileReading.setWhileReading(true);
     const Case cases[] = {
         {"held", db::Error("database is locked", use, SQLITE_BUSY), "データファイルに書き込めませんでした。",
          "他の端末がファイルを使用中の為、書き込めませんでした。"},
+        {"held while it was read", heldWhileReading, "データファイルを読み込めませんでした。",
+         "他の端末がファイルを使用中の為、読み込めませんでした。"},
         {"full", db::Error("database or disk is full", use, SQLITE_FULL), "データファイルに書き込めませんでした。",
          "ディスクの空き容量が足りない為、書き込めませんでした。"},
         {"read-only", db::Error("attempt to write a readonly database", use, SQLITE_READONLY),
