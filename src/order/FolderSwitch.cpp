@@ -24,9 +24,9 @@ QString WhyNotAtRest(const Counter& counter, Questions& staff)
     if (!counter.orderHeld.isEmpty())
         return counter.orderHeld;
     // A call waits for its row in the folder it came in on: written now
-    // when the order log takes it.
-    if (CallFlow::UnloggedCalls() > 0 && !CallFlow::NoticeShown())
-        (void)CallFlow::LogUnloggedCalls(staff);
+    // when the order log takes it, without waiting for it.
+    if (CallFlow::UnloggedCalls() > 0 && !CallFlow::NoticeShown() && CallFlow::WriteUnloggedCalls(db::Wait::No).all)
+        staff.withdraw(CallFlow::kUnloggedNotice);
 
     QStringList open;
     if (const int calls = CallFlow::WindowsShown(); calls > 0)

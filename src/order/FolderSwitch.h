@@ -33,7 +33,7 @@ struct Counter {
 
 // Why the folder may not change now, naming what to close or finish; empty
 // when the counter is at rest. Calls waiting for their row while no notice
-// of them is up are tried first (staff told when they still fail).
+// of them is up are written first where the order log takes them now.
 QString WhyNotAtRest(const Counter& counter, Questions& staff);
 
 // The switch: when the counter is at rest the data folder becomes folder
