@@ -375,12 +375,11 @@ void PrintRun::endRun(Run& ended)
     try {
         // The default printer went away, or is no longer the default: the
         // documents became PDF files, which no one would look for.
-        if (!c->filed.isEmpty()) {
-            c->filed.removeDuplicates();
-            msgbox::post(printer::lostNotice(c->instead,
-                                             QString("伝票No %1 の%2").arg(c->stored.slipNumber).arg(c->filed.join("と"))),
+        if (!c->filed.isEmpty())
+            msgbox::post(printer::lostNotice(c->instead, QString("伝票No %1 の%2")
+                                                             .arg(c->stored.slipNumber)
+                                                             .arg(printer::counted(c->filed, "と"))),
                          msgbox::Style::Exclamation);
-        }
         // The run has ended: what did not print is told now.
         if (!c->failures.empty())
             msgbox::post(c->failures.notice(), msgbox::Style::Exclamation);

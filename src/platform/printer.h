@@ -194,6 +194,11 @@ private:
     std::unique_ptr<Impl> d;
 };
 
+// Documents as staff are told them, each named as often as it was made
+// (伝票, 伝票, レシート): each once, with how many where there are more
+// than one, joined by joiner ("伝票（2枚）とレシート").
+QString counted(const QStringList& documents, const QString& joiner);
+
 // What the staff are told before a document is printed whose texts do not
 // fit where they are printed: the document and each such text.
 QString cutNotice(const QString& document, const QStringList& texts);

@@ -9,6 +9,18 @@ QString refusedBy(const QString& name)
     return QString("プリンタ %1 が印刷を受け付けませんでした。").arg(name);
 }
 
+QString counted(const QStringList& documents, const QString& joiner)
+{
+    QStringList named;
+    for (int i = 0; i < documents.size(); ++i) {
+        if (documents.indexOf(documents[i]) < i)
+            continue;
+        const auto n = documents.count(documents[i]);
+        named << documents[i] + (n > 1 ? QString("（%1枚）").arg(n) : QString());
+    }
+    return named.join(joiner);
+}
+
 QString cutNotice(const QString& document, const QStringList& texts)
 {
     QStringList lines{QString("%1に収まらない文字があり、欠けて印刷されます。").arg(document)};

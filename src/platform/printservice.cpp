@@ -179,7 +179,7 @@ public:
                 captions.swap(mLost);
                 if (mLostPrinter.isEmpty())
                     return;
-                msgbox::post(lostNotice(mLostPrinter, counted(captions)), msgbox::Style::Exclamation);
+                msgbox::post(lostNotice(mLostPrinter, counted(captions, "、")), msgbox::Style::Exclamation);
             });
         mLost << caption;
         mLostPrinter = lost;
@@ -509,7 +509,7 @@ private:
         const QString text = printer
                              + QString("%1は、まだ印刷されていません。\n"
                                        "プリンタが応答したら印刷します。その前にプログラムを終了した場合は、印刷されません。")
-                                   .arg(counted(titles));
+                                   .arg(counted(titles, "、"));
         // Known by the documents it names, whatever it says.
         QStringList named;
         for (const quint64 n : numbers)
@@ -535,19 +535,6 @@ private:
     }
 
     static QString captionOf(const QueueDocument& d) { return d.caption.isEmpty() ? d.title : d.caption; }
-
-    // Titles as staff are told them: each once, with how many (日報（2枚）).
-    static QString counted(const QStringList& titles)
-    {
-        QStringList named;
-        for (int i = 0; i < titles.size(); ++i) {
-            if (titles.indexOf(titles[i]) < i)
-                continue;
-            const auto n = titles.count(titles[i]);
-            named << titles[i] + (n > 1 ? QString("（%1枚）").arg(n) : QString());
-        }
-        return named.join("、");
-    }
 
     std::map<QString, Line> mLines;
     // The printer's own commands being handed over, beside the lines.

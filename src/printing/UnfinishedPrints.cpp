@@ -666,10 +666,8 @@ struct RunOfRecord {
         }
         // Each document not printed is told under its slip number.
         told->failures.addAll(failures, "伝票No " + SlipNamed(print, told->today) + " の");
-        if (!filed.isEmpty()) {
-            filed.removeDuplicates();
-            told->filed << "伝票No " + SlipNamed(print, told->today) + " の" + filed.join("と");
-        }
+        if (!filed.isEmpty())
+            told->filed << "伝票No " + SlipNamed(print, told->today) + " の" + printer::counted(filed, "と");
         --told->runs;
         told->tellWhenDone();
     }

@@ -475,7 +475,9 @@ TEST_F(CommitToDefaultQueueTest, DocumentsBeingHandedOverOutliveTheOrderScreen)
 }
 
 // The default queue removed while the program runs: the documents go to PDF
-// files in print/, and staff are told so, with the printer and the folder.
+// files in print/, and staff are told so, with the printer and the folder,
+// each document as often as it was made (two store copies, then the
+// receipt).
 TEST_F(CommitToDefaultQueueTest, ARemovedDefaultQueueIsToldWithWhereTheDocumentsWent)
 {
     printer::readQueues();
@@ -495,7 +497,7 @@ TEST_F(CommitToDefaultQueueTest, ARemovedDefaultQueueIsToldWithWhereTheDocuments
     ASSERT_TRUE(f->session().isStored());
     const qint64 slip = lastSlip();
     EXPECT_EQ(RealNotice(10000),
-              QString("プリンタ TarvoniReceipt が見つからない為、伝票No %1 の伝票とレシートは印刷されず、"
+              QString("プリンタ TarvoniReceipt が見つからない為、伝票No %1 の伝票（2枚）とレシートは印刷されず、"
                       "PDFファイルとしてフォルダ %2 に保存されました。\nプリンタを確かめて、これらのファイルを印刷して下さい。")
                   .arg(slip)
                   .arg(QDir::toNativeSeparators(printer::pdfFolder())));
