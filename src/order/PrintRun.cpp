@@ -248,7 +248,7 @@ struct PrintRun::Run {
     int left = 0;         // documents whose hand-over has not ended
     bool making = false;  // its documents are being made
     QStringList filed;    // the documents that became PDF files for a printer gone
-    QString instead;      // that printer
+    QString instead;      // that printer ("" its name lost)
 };
 
 PrintRun::PrintRun() : m_context(std::make_unique<QObject>()) {}
@@ -350,9 +350,9 @@ void PrintRun::documentEnded(Run& c, int document, const printer::Ending& ending
         if (c.progress.printed)
             c.progress.printed(document);
         // A PDF file in place of a printer gone: told with the run's end.
-        if (!ending.instead.isEmpty()) {
+        if (ending.instead) {
             c.filed << name;
-            c.instead = ending.instead;
+            c.instead = *ending.instead;
         }
     } else {
         c.failures.add(name, ending.refused);

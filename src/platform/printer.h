@@ -76,12 +76,15 @@ bool defaultKnown();
 // The printer that was the system's default, in this run or on this
 // counter before (platform/printqueues), when the print system now names
 // none (removed, or no longer the default: jobs for the default go to PDF
-// files); "" otherwise.
-QString lostDefaultPrinter();
+// files): its name, or "" when a printer was the default but its name is
+// lost (the program folder's note of it is empty or unreadable); nothing
+// when no default printer is lost.
+std::optional<QString> lostDefaultPrinter();
 // What staff are told when documents (named so: "レジ日報", "伝票No 7 の
-// 伝票とレシート") became PDF files because the printer lost (as
-// lostDefaultPrinter names it) is gone or no longer the default: the
-// printer, why, and the folder of the files.
+// 伝票（2枚）とレシート") became PDF files because the printer lost (as
+// lostDefaultPrinter names it, "" its name lost) is gone or no longer the
+// default: that they were not printed, the printer and why, and the folder
+// of the files.
 QString lostNotice(const QString& lost, const QString& documents);
 // The resolution of an installed printer as the print system last gave it,
 // dots per inch (platform/printqueues: read in the background, never waited
@@ -113,9 +116,9 @@ struct Ending {
     QString refused; // why not, for the staff; "" when taken
     // The printer a document for the default printer was meant for when it
     // became a PDF file (job) because that printer is gone or no longer the
-    // default (lostDefaultPrinter): it did not print, and its maker tells
-    // staff where it is (lostNotice); "" otherwise.
-    QString instead;
+    // default (lostDefaultPrinter; "" its name lost): it did not print, and
+    // its maker tells staff where it is (lostNotice); nothing otherwise.
+    std::optional<QString> instead;
     bool taken() const { return refused.isEmpty(); }
 };
 

@@ -87,11 +87,12 @@ struct QueueDocument {
     bool orphaned() const { return owned && !context; }
 };
 
-// A document whose printer (lost) is gone becomes a PDF file in print/
-// (its maker told it is handed over as that file first): taken as that
-// file, instead of lost; the printer's own commands make no file and are
-// not taken (kNoPrinter), nor is a document whose file cannot be written.
-Ending fileInstead(const QueueDocument& document, const QString& lost);
+// A document for a printer that is gone (lost; "" its name lost; nothing
+// where no printer was ever known) becomes a PDF file in print/ (its maker
+// told it is handed over as that file first): taken as that file, instead
+// of lost; the printer's own commands make no file and are not taken
+// (kNoPrinter), nor is a document whose file cannot be written.
+Ending fileInstead(const QueueDocument& document, const std::optional<QString>& lost);
 
 // How long a hand-over that found the print system unreachable, or whose
 // lp was cut off, waits before it tries again (setRetryMs).
@@ -158,8 +159,8 @@ quint64 addToQueue(const QueueDocument& document);
 // A finished document for the default printer, made while it is not known.
 quint64 addForDefault(const QueueDocument& document);
 // A document for the default printer that became a PDF file because the
-// printer that was the default is gone: told to staff, and to the waiters
-// (whenHandedOver) as not printed.
-void noteFiled(const QString& caption);
+// printer that was the default (lost; "" its name lost) is gone: told to
+// staff, and to the waiters (whenHandedOver) as not printed.
+void noteFiled(const QString& caption, const QString& lost);
 
 } // namespace printer

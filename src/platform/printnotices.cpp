@@ -44,8 +44,10 @@ QString missingNotice(const QString& document, const QList<pdftext::Missing>& mi
 
 QString lostNotice(const QString& lost, const QString& documents)
 {
-    // (A queue still listed has only lost its mark as the default.)
-    const QString why = installedPrinters().contains(lost)
+    // (A queue still listed has only lost its mark as the default; a
+    // printer whose name is lost is named by what it was.)
+    const QString why = lost.isEmpty() ? QString("通常使うプリンタが見つからない為")
+                        : installedPrinters().contains(lost)
                             ? QString("プリンタ %1 が通常使うプリンタに設定されていない為").arg(lost)
                             : QString("プリンタ %1 が見つからない為").arg(lost);
     return why

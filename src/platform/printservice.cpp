@@ -76,9 +76,9 @@ public:
     // A document for the default printer that became a PDF file because
     // the printer that was the default is gone: told to staff, and to the
     // waiters (whenIdle) as not printed.
-    void noteFiled(const QString& caption)
+    void noteFiled(const QString& caption, const QString& lost)
     {
-        filed(++mMade, caption, lostDefaultPrinter());
+        filed(++mMade, caption, lost);
         QTimer::singleShot(0, this, [this] { callIdleWaiters(); });
     }
 
@@ -169,16 +169,14 @@ public:
     }
 
     // A document for the default printer became a PDF file because the
-    // printer named the default before is gone: told once the documents
-    // made meanwhile are known too.
+    // printer named the default before (lost, "" its name lost) is gone:
+    // told once the documents made meanwhile are known too.
     void tellLost(const QString& caption, const QString& lost)
     {
         if (mLost.isEmpty())
             QTimer::singleShot(0, this, [this] {
                 QStringList captions;
                 captions.swap(mLost);
-                if (mLostPrinter.isEmpty())
-                    return;
                 msgbox::post(lostNotice(mLostPrinter, counted(captions, "、")), msgbox::Style::Exclamation);
             });
         mLost << caption;
@@ -318,8 +316,8 @@ private:
             p.document.ended(ending);
         else if (!ending.taken())
             notPrinted(p, ending.refused);
-        else if (!ending.instead.isEmpty())
-            filed(p.number, captionOf(p.document), ending.instead);
+        else if (ending.instead)
+            filed(p.number, captionOf(p.document), *ending.instead);
         settled(p.number);
     }
 
@@ -553,7 +551,7 @@ private:
     std::vector<IdleWaiter> mIdleWaiters;
     QList<std::pair<quint64, QString>> mRefused; // what was told, by document
     QStringList mLost;
-    QString mLostPrinter; // the printer they were meant for
+    QString mLostPrinter; // the printer they were meant for ("" its name lost)
     // A wait notice posted, and the documents it names that still wait.
     struct PostedNotice {
         msgbox::NoticeKey key;
@@ -585,9 +583,9 @@ quint64 addForDefault(const QueueDocument& document)
     return PrintService::instance().addForDefault(document);
 }
 
-void noteFiled(const QString& caption)
+void noteFiled(const QString& caption, const QString& lost)
 {
-    PrintService::instance().noteFiled(caption);
+    PrintService::instance().noteFiled(caption, lost);
 }
 
 void afterDefaultKnown(QObject* context, const WaitNotice& notice, std::function<void()> make)

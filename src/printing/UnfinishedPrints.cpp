@@ -606,7 +606,7 @@ struct Reprinting {
     QDate today;
     printer::WaitNotice notice;
     // Documents that became PDF files because the printer they were meant
-    // for is gone ("伝票No 7 の伝票"), and that printer.
+    // for is gone ("伝票No 7 の伝票"), and that printer ("" its name lost).
     QStringList filed;
     QString instead;
 
@@ -641,9 +641,9 @@ struct RunOfRecord {
         if (e.taken()) {
             if (progress.printed)
                 progress.printed(document);
-            if (!e.instead.isEmpty()) {
+            if (e.instead) {
                 filed << (print.documents.value(document).document == printing::Document::Receipt ? "レシート" : "伝票");
-                told->instead = e.instead;
+                told->instead = *e.instead;
             }
         } else {
             failures.add(print.documents.value(document).document == printing::Document::Receipt ? "レシート" : "伝票",

@@ -419,7 +419,23 @@ const char* Name(Back b)
     return "";
 }
 
-class PrintSystemBackTest : public PrintSystemFixture, public ::testing::WithParamInterface<std::tuple<Back, Kind>> {
+// What the program folder's note of the last default printer
+// (printsystem.txt) holds: that printer's name, nothing, or bytes that name
+// no printer.
+enum class Note { Intact, Empty, Garbage };
+
+const char* Name(Note n)
+{
+    switch (n) {
+    case Note::Intact: return "";
+    case Note::Empty: return "_WithAnEmptyNoteOfThePrinter";
+    case Note::Garbage: return "_WithANoteOfGarbage";
+    }
+    return "";
+}
+
+class PrintSystemBackTest : public PrintSystemFixture,
+                            public ::testing::WithParamInterface<std::tuple<Back, Kind, Note>> {
 protected:
     // An order of one side dish committed on the order screen.
     static void commitAnOrder()
@@ -435,10 +451,18 @@ protected:
 // print and where its file is; no success is shown for a document that
 // only became a file (出力完了, a record ended untold); an order's
 // documents reach the queue one after another; a wait is told only while
-// the print system does not answer.
+// the print system does not answer. A note of the printer that lost its
+// name still tells that a printer was there: no name is shown for it.
 TEST_P(PrintSystemBackTest, EveryDocumentReachesAQueueOnceOrStaffAreToldWhereItIs)
 {
-    const auto [back, kind] = GetParam();
+    const auto [back, kind, note] = GetParam();
+    // Garbage: what a disk fault may leave, no name of a queue.
+    const QByteArray garbage("\x89PNG\r\n\x1a\n\x00\x00\xff\xfe#/TarvoniCounter", 28);
+    if (note != Note::Intact) {
+        QFile memo(folder() + "/printsystem.txt");
+        ASSERT_TRUE(memo.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(memo.write(note == Note::Garbage ? garbage : QByteArray()), note == Note::Garbage ? garbage.size() : 0);
+    }
     const QString other = "TarvoniOther";
     const bool slow = back == Back::SlowQueue;
     const bool frozen = back == Back::FrozenThenNoQueue;
@@ -517,10 +541,17 @@ TEST_P(PrintSystemBackTest, EveryDocumentReachesAQueueOnceOrStaffAreToldWhereItI
         // Files, each told with the printer, why, and the folder.
         EXPECT_TRUE(jobs.isEmpty()) << titles.join("\n").toStdString();
         EXPECT_EQ(pdfs().size(), expected) << pdfs().join(" ").toStdString();
-        const QString why = noQueue
-                                ? QString("プリンタ %1 が見つからない為").arg(queue.name())
-                                : QString("プリンタ %1 が通常使うプリンタに設定されていない為").arg(queue.name());
-        EXPECT_TRUE(told.contains(why)) << told.toStdString();
+        const QString why = note != Note::Intact ? QString("通常使うプリンタが見つからない為")
+                            : noQueue        ? QString("プリンタ %1 が見つからない為").arg(queue.name())
+                                             : QString("プリンタ %1 が通常使うプリンタに設定されていない為").arg(queue.name());
+        EXPECT_TRUE(told.contains(why + "、")) << told.toStdString();
+        EXPECT_TRUE(told.contains("は印刷されず、")) << told.toStdString();
+        if (note != Note::Intact) {
+            // No printer named from a note that names none.
+            EXPECT_FALSE(told.contains("プリンタ ")) << told.toStdString();
+            EXPECT_FALSE(told.contains("PNG")) << told.toStdString();
+            EXPECT_FALSE(told.contains(QChar::ReplacementCharacter)) << told.toStdString();
+        }
         EXPECT_TRUE(told.contains("PDFファイルとしてフォルダ " + QDir::toNativeSeparators(printer::pdfFolder())))
             << told.toStdString();
         // Gone, not refusing.
@@ -557,14 +588,26 @@ TEST_P(PrintSystemBackTest, EveryDocumentReachesAQueueOnceOrStaffAreToldWhereItI
     EXPECT_FALSE(recorded());
 }
 
+std::string BackName(const ::testing::TestParamInfo<std::tuple<Back, Kind, Note>>& info)
+{
+    return std::string(Name(std::get<0>(info.param))) + "_" + Name(std::get<1>(info.param))
+           + Name(std::get<2>(info.param));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Back, PrintSystemBackTest,
     ::testing::Combine(::testing::Values(Back::NoQueue, Back::KnownNotDefault, Back::OtherDefault, Back::SlowQueue,
                                          Back::FrozenThenNoQueue),
-                       ::testing::Values(Kind::Order, Kind::Reprint, Kind::Report)),
-    [](const ::testing::TestParamInfo<std::tuple<Back, Kind>>& info) {
-        return std::string(Name(std::get<0>(info.param))) + "_" + Name(std::get<1>(info.param));
-    });
+                       ::testing::Values(Kind::Order, Kind::Reprint, Kind::Report), ::testing::Values(Note::Intact)),
+    BackName);
+
+// The note of the printer on the counter emptied or turned to garbage
+// while the print system was gone: it comes back without any queue.
+INSTANTIATE_TEST_SUITE_P(LostNote, PrintSystemBackTest,
+                         ::testing::Combine(::testing::Values(Back::NoQueue),
+                                            ::testing::Values(Kind::Order, Kind::Reprint, Kind::Report),
+                                            ::testing::Values(Note::Empty, Note::Garbage)),
+                         BackName);
 
 // An order's paper documents reach the queue one after another, in order,
 // when a report and the test print are made (and the drawer opened) while
