@@ -62,12 +62,18 @@ void writePdf(QFile& file, const QByteArray& pdf);
 inline const QString kNoPrinter = QStringLiteral("プリンタがありません。");
 // Why a document was not printed when its printer refused it.
 QString refusedBy(const QString& name);
+// ... when the print system took its job for the printer and then aborted
+// it, or something else cancelled it.
+QString droppedOn(const QString& name);
+// ... when the print system took its job for the printer and then no longer
+// told what became of it.
+QString unsureOn(const QString& name);
 
 // The hand-over (printhandover.cpp).
 
 // A document made for a print queue and not yet handed to it: the queue
 // ("" the default printer, while it is not known), the job's title in the
-// print system, its pages, and who is told how its hand-over ended (none:
+// print system, its pages, and who is told how it ended (Job::finish; none:
 // the service tells staff itself).
 struct QueueDocument {
     QString queue, title;

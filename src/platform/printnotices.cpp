@@ -9,6 +9,16 @@ QString refusedBy(const QString& name)
     return QString("プリンタ %1 が印刷を受け付けませんでした。").arg(name);
 }
 
+QString droppedOn(const QString& name)
+{
+    return QString("プリンタ %1 で印刷が中止されました。").arg(name);
+}
+
+QString unsureOn(const QString& name)
+{
+    return QString("プリンタ %1 で印刷されたか分かりません。").arg(name);
+}
+
 QString counted(const QStringList& documents, const QString& joiner)
 {
     QStringList named;

@@ -648,7 +648,9 @@ struct RunOfRecord {
         } else {
             failures.add(print.documents.value(document).document == printing::Document::Receipt ? "レシート" : "伝票",
                          e.refused);
-            if (progress.failed)
+            // (One whose fate the print system no longer tells stays handed
+            // over in the record: the next start asks of it.)
+            if (!e.unsure && progress.failed)
                 progress.failed(document);
         }
         if (--left > 0)
@@ -736,8 +738,8 @@ void Reprint(QVector<Print>& prints, const QDate& today, QWidget* owner)
             EndOf(p);
             continue;
         }
-        // Its record ends only once the print system took every document;
-        // the run follows it meanwhile, as a commit's does.
+        // Its record ends only once every document printed (its job
+        // completed); the run follows it meanwhile, as a commit's does.
         const auto run = std::make_shared<RunOfRecord>();
         run->print = p;
         run->due = due;

@@ -142,23 +142,24 @@ protected:
     QByteArray oldPath;
 };
 
-// With a print system of the test's own whose queue, at 203 dpi, keeps what
-// it is sent.
+// With a print system of the test's own whose queue, at 203 dpi, prints
+// what it is sent at once (its spool keeps each document): an order's
+// record ends once its jobs have completed.
 class CommitToOwnQueueTest : public CommitToQueueTest {
 protected:
     void SetUp() override
     {
         CommitToQueueTest::SetUp();
+        queue.printEach(0);
         if (const QString why = queue.start(); !why.isEmpty())
             GTEST_SKIP() << why.toStdString();
-        ASSERT_EQ(queue.hold(), "");
     }
 
     PrintQueue queue{203, PrintQueue::kA4, "TarvoniReceipt"};
 };
 
 // The printer set-up chose the queue, and it was read.
-class CommitToHeldQueueTest : public CommitToOwnQueueTest {
+class CommitToChosenQueueTest : public CommitToOwnQueueTest {
 protected:
     void SetUp() override
     {
@@ -173,7 +174,7 @@ protected:
 // Both slips and the receipt print at the queue's 203 dpi, read once, in
 // the background, when the printer was chosen: no document runs lpoptions,
 // and committing again reads nothing again.
-TEST_F(CommitToHeldQueueTest, TheDocumentsPrintAtTheQueuesResolutionReadOnce)
+TEST_F(CommitToChosenQueueTest, TheDocumentsPrintAtTheQueuesResolutionReadOnce)
 {
     commit();
     commit();
@@ -186,7 +187,7 @@ TEST_F(CommitToHeldQueueTest, TheDocumentsPrintAtTheQueuesResolutionReadOnce)
 // A queue whose printer is changed is read again: found by the check that a
 // document starts, or when the shop's settings are saved. Until then the
 // resolution last read stands.
-TEST_F(CommitToHeldQueueTest, AChangedQueueIsReadAgain)
+TEST_F(CommitToChosenQueueTest, AChangedQueueIsReadAgain)
 {
     commit();
     ASSERT_TRUE(printqueues::waitForReads(kReadsMs));
