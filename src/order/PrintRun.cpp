@@ -245,10 +245,11 @@ struct PrintRun::Run {
     QVector<printing::Document> documents;
     printing::RunProgress progress;
     printing::PrintFailures failures;
-    int left = 0;         // documents whose hand-over has not ended
+    int left = 0;         // documents that have not ended
     bool making = false;  // its documents are being made
     QStringList filed;    // the documents that became PDF files for a printer gone
-    QString instead;      // that printer
+    QString instead;      // that printer ("" its name lost)
+    bool kept = false;    // a document the print system took did not print: its record stays
 };
 
 PrintRun::PrintRun() : m_context(std::make_unique<QObject>()) {}
@@ -314,7 +315,7 @@ void PrintRun::run(const StoredOrder& stored, const PrintDetails& details, std::
     // (one queue per printer keeps them one after another), each as a job
     // named for the order and the document (unfinishedprints::JobName), so
     // that the next start can ask the print system what became of it; it
-    // counts as printed once the print system took it.
+    // counts as printed once its job has completed there.
     printing::RunProgress progress;
     progress.handing = c->progress.handing;
     progress.reservedFile = c->progress.reservedFile;
@@ -350,13 +351,18 @@ void PrintRun::documentEnded(Run& c, int document, const printer::Ending& ending
         if (c.progress.printed)
             c.progress.printed(document);
         // A PDF file in place of a printer gone: told with the run's end.
-        if (!ending.instead.isEmpty()) {
+        if (ending.instead) {
             c.filed << name;
-            c.instead = ending.instead;
+            c.instead = *ending.instead;
         }
     } else {
         c.failures.add(name, ending.refused);
-        if (c.progress.failed)
+        // Taken by the print system, then not printed: offered again at
+        // the next start, as a run cut short is. One whose fate the print
+        // system no longer tells stays handed over in the record: the
+        // next start asks of it.
+        c.kept = c.kept || ending.dropped();
+        if (!ending.unsure && c.progress.failed)
             c.progress.failed(document);
     }
     // An end told while the documents are made is seen once they are.
@@ -375,16 +381,15 @@ void PrintRun::endRun(Run& ended)
     try {
         // The default printer went away, or is no longer the default: the
         // documents became PDF files, which no one would look for.
-        if (!c->filed.isEmpty()) {
-            c->filed.removeDuplicates();
-            msgbox::post(printer::lostNotice(c->instead,
-                                             QString("伝票No %1 の%2").arg(c->stored.slipNumber).arg(c->filed.join("と"))),
+        if (!c->filed.isEmpty())
+            msgbox::post(printer::lostNotice(c->instead, QString("伝票No %1 の%2")
+                                                             .arg(c->stored.slipNumber)
+                                                             .arg(printer::counted(c->filed, "と"))),
                          msgbox::Style::Exclamation);
-        }
         // The run has ended: what did not print is told now.
         if (!c->failures.empty())
             msgbox::post(c->failures.notice(), msgbox::Style::Exclamation);
-        if (c->recorded)
+        if (c->recorded && !c->kept)
             unfinishedprints::End(c->stored.useId, c->stored.day);
     } catch (const std::exception& e) {
         logging::failure(e);

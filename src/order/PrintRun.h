@@ -84,12 +84,17 @@ public:
     // orders, and hands them over together, each as a job named for the
     // order and the document (unfinishedprints::JobName); while they wait
     // for the print system, it tells staff (one notice for the run, taken
-    // down once every document has ended). A run still waiting when this
+    // down once every document has ended). A document is printed once its
+    // job has completed in the print system; one whose job it aborted (or
+    // another cancelled) is told (posted) as not printed, and its record
+    // stays for the next start to offer it. A run still waiting when this
     // copy ends is named at the next start by its record. Documents that go
     // to PDF files because the default printer was removed meanwhile are
-    // told (posted) with the printer and the folder.
+    // told (posted) with the printer (or that its name is lost) and the
+    // folder, each as often as it was made.
     void print(const StoredOrder& stored, const PrintDetails& details);
-    // Whether runs wait for the print system.
+    // Whether runs wait for the print system (to take their documents, or
+    // for their jobs to end there).
     bool waiting() const { return m_deferred > 0 || !m_runs.empty(); }
 
     // The time the last run printed on its documents ("H:mm:ss"): when its

@@ -7,9 +7,9 @@ namespace datareport {
 void print(const Design& design, const QVector<Row>& rows, const QDateTime& printedAt, const QString& caption,
            const QString& jobTitle)
 {
-    printer::Job job(design.name, paperPoints(design, int(rows.size())));
-    if (!caption.isEmpty())
-        job.setCaption(caption);
+    // Named after what staff call it, as every document is (its PDF file
+    // too: "…-レジ日報.pdf").
+    printer::Job job(caption.isEmpty() ? design.name : caption, paperPoints(design, int(rows.size())));
     if (!jobTitle.isEmpty())
         job.setJobTitle(jobTitle);
     for (const Section* section :

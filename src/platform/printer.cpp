@@ -158,9 +158,9 @@ void Job::finish(std::function<void(const Ending&)> ended)
     // The default printer went away, or is no longer the default: the
     // staff are told where its documents are (a maker told the ending
     // tells its own).
-    const QString instead = d->forDefault ? lostDefaultPrinter() : QString();
-    if (!ended && !instead.isEmpty())
-        noteFiled(d->caption.isEmpty() ? d->title : d->caption);
+    const std::optional<QString> instead = d->forDefault ? lostDefaultPrinter() : std::nullopt;
+    if (!ended && instead)
+        noteFiled(d->caption.isEmpty() ? d->title : d->caption, *instead);
     if (ended)
         ended({finishedName(*d->file), QString(), instead});
 }

@@ -76,12 +76,15 @@ bool defaultKnown();
 // The printer that was the system's default, in this run or on this
 // counter before (platform/printqueues), when the print system now names
 // none (removed, or no longer the default: jobs for the default go to PDF
-// files); "" otherwise.
-QString lostDefaultPrinter();
+// files): its name, or "" when a printer was the default but its name is
+// lost (the program folder's note of it is empty or unreadable); nothing
+// when no default printer is lost.
+std::optional<QString> lostDefaultPrinter();
 // What staff are told when documents (named so: "レジ日報", "伝票No 7 の
-// 伝票とレシート") became PDF files because the printer lost (as
-// lostDefaultPrinter names it) is gone or no longer the default: the
-// printer, why, and the folder of the files.
+// 伝票（2枚）とレシート") became PDF files because the printer lost (as
+// lostDefaultPrinter names it, "" its name lost) is gone or no longer the
+// default: that they were not printed, the printer and why, and the folder
+// of the files.
 QString lostNotice(const QString& lost, const QString& documents);
 // The resolution of an installed printer as the print system last gave it,
 // dots per inch (platform/printqueues: read in the background, never waited
@@ -103,20 +106,28 @@ int jobResolution(const QString& printerName);
 // when it has none.
 QString printerDescription(const QString& name);
 
-// How a document's hand-over ended: taken by the print system (the job id
-// it gave, or the PDF file it became) or not taken, with why for the
-// staff. A print system that cannot be reached, does not answer, or whose
-// client lp was cut off while it sent is no answer: the hand-over waits
-// for it and tries again, and never ends so.
+// How a document ended: taken by the print system (the job id it gave, or
+// the PDF file it became) and, for a document of paper, printed there (its
+// job completed); or not, with why for the staff. A print system that
+// cannot be reached, does not answer, or whose client lp was cut off while
+// it sent is no answer: the hand-over waits for it and tries again, and
+// never ends so. A job the print system took and then aborted, or that
+// anything but this program cancelled, is not printed (job and refused
+// both set: dropped); so is one whose fate it no longer tells (unsure).
 struct Ending {
-    QString job;     // the print system's job id ("Queue-12"), or the PDF; "" when not taken
-    QString refused; // why not, for the staff; "" when taken
+    QString job;     // the print system's job id ("Queue-12"), or the PDF; "" when never taken
+    QString refused; // why it was not printed, for the staff; "" when taken (and printed)
     // The printer a document for the default printer was meant for when it
     // became a PDF file (job) because that printer is gone or no longer the
-    // default (lostDefaultPrinter): it did not print, and its maker tells
-    // staff where it is (lostNotice); "" otherwise.
-    QString instead;
+    // default (lostDefaultPrinter; "" its name lost): it did not print, and
+    // its maker tells staff where it is (lostNotice); nothing otherwise.
+    std::optional<QString> instead;
+    // Taken by the print system, which then no longer told what became of
+    // the job (it does not know it): it may have printed.
+    bool unsure = false;
     bool taken() const { return refused.isEmpty(); }
+    // Taken by the print system, then not printed there.
+    bool dropped() const { return !job.isEmpty() && !refused.isEmpty(); }
 };
 
 // What staff are told while documents wait for an answer of the print
@@ -158,10 +169,14 @@ public:
     // Ends the document and hands it to the printer. Throws Error. A
     // document for a print queue is handed over without waiting (see
     // kHandOverNoticeMs): only what is known at once throws (no print
-    // system's client lp). With ended, how its hand-over ended is told
-    // there once, on the screen's thread: a PDF file at once (taken, its
-    // name), a queue's document once the print system took it or refused
-    // it; the maker then tells staff itself, and a throw means not taken.
+    // system's client lp). Once the print system took it, its job is
+    // followed there to its end (printed, or aborted or cancelled by
+    // anything but this program: not printed), without waiting. With
+    // ended, how the document ended is told there once, on the screen's
+    // thread: a PDF file at once (taken, its name), a queue's document once
+    // the print system refused it or its job ended; the maker then tells
+    // staff itself, and a throw means not taken. Without it, staff are
+    // told (posted) of a document that was not printed, by its caption.
     void finish(std::function<void(const Ending&)> ended = {});
     // The title the job carries in the print system (lp -t): what tells
     // it apart in a queue list and in the job history; its title until set.
@@ -194,6 +209,11 @@ private:
     std::unique_ptr<Impl> d;
 };
 
+// Documents as staff are told them, each named as often as it was made
+// (伝票, 伝票, レシート): each once, with how many where there are more
+// than one, joined by joiner ("伝票（2枚）とレシート").
+QString counted(const QStringList& documents, const QString& joiner);
+
 // What the staff are told before a document is printed whose texts do not
 // fit where they are printed: the document and each such text.
 QString cutNotice(const QString& document, const QStringList& texts);
@@ -219,7 +239,9 @@ void printSheet(const xl::Worksheet& sheet, const QString& title,
 // at once, ahead of the documents that wait for the queue here and, by the
 // highest job priority, of those the print system holds for it; a print
 // system that does not answer is waited for as for a Job; its ending is
-// told to ended once, on the screen's thread, never inside this call. A
+// told to ended once, on the screen's thread, never inside this call: once
+// the print system took it or refused it (its job is not followed here:
+// its maker watches it, platform/printjobs). A
 // default printer not known yet is waited for; where there is none it is
 // not taken. Gives the document's number, for withdraw. Throws Error as
 // Job::finish does (no print system's client lp).
@@ -255,7 +277,9 @@ inline constexpr int kHandOverNoticeMs = 5000;
 // every job for the default printer made while it was not known has gone
 // to it, and none that did not print is left to tell a waiter
 // (whenHandedOver): a document for the default printer that became a PDF
-// file because that printer is gone counts as not printed.
+// file because that printer is gone counts as not printed. Jobs the print
+// system holds and that are followed to their end (Job::finish) count as
+// handed over.
 bool handedOver();
 // Whether a document for the default printer has waited at least ms for
 // an answer of the print system: for its queue to take it, or for the
@@ -265,7 +289,10 @@ bool stalled(int ms);
 // Calls then on the screen's thread (from its event loop) once every such
 // document made so far has been handed over, refused or written: soon when
 // all have; with what staff were told of those that did not print
-// ("caption：why"). Nothing is called once context is gone.
+// ("caption：why"). Then again, with all told so far, each time one of
+// those documents that the print system took ends there without printing
+// (its job aborted, cancelled by another, or its fate no longer told),
+// until the jobs of all have ended. Nothing is called once context is gone.
 void whenHandedOver(QObject* context, std::function<void(const QStringList& notPrinted)> then);
 
 // Documents that reach their printer together, one after another (an
@@ -301,6 +328,12 @@ private:
 // Test seam: how long a hand-over that found the print system unreachable,
 // or whose lp was cut off, waits before it tries again; 0 the default.
 void setRetryMs(int ms);
+// How soon the print system is asked what became of the jobs it holds that
+// are followed to their end (Job::finish), after one is handed over or
+// ends; while none ends, it is asked half as often each time, down to once
+// every kFollowMostMs.
+inline constexpr int kFollowMs = 500;
+inline constexpr int kFollowMostMs = 4000;
 
 // Test seams: send every job to PDF files even where a printer is
 // installed; make every job fail as a printer that cannot print does.

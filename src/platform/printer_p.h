@@ -62,12 +62,18 @@ void writePdf(QFile& file, const QByteArray& pdf);
 inline const QString kNoPrinter = QStringLiteral("プリンタがありません。");
 // Why a document was not printed when its printer refused it.
 QString refusedBy(const QString& name);
+// ... when the print system took its job for the printer and then aborted
+// it, or something else cancelled it.
+QString droppedOn(const QString& name);
+// ... when the print system took its job for the printer and then no longer
+// told what became of it.
+QString unsureOn(const QString& name);
 
 // The hand-over (printhandover.cpp).
 
 // A document made for a print queue and not yet handed to it: the queue
 // ("" the default printer, while it is not known), the job's title in the
-// print system, its pages, and who is told how its hand-over ended (none:
+// print system, its pages, and who is told how it ended (Job::finish; none:
 // the service tells staff itself).
 struct QueueDocument {
     QString queue, title;
@@ -87,11 +93,12 @@ struct QueueDocument {
     bool orphaned() const { return owned && !context; }
 };
 
-// A document whose printer (lost) is gone becomes a PDF file in print/
-// (its maker told it is handed over as that file first): taken as that
-// file, instead of lost; the printer's own commands make no file and are
-// not taken (kNoPrinter), nor is a document whose file cannot be written.
-Ending fileInstead(const QueueDocument& document, const QString& lost);
+// A document for a printer that is gone (lost; "" its name lost; nothing
+// where no printer was ever known) becomes a PDF file in print/ (its maker
+// told it is handed over as that file first): taken as that file, instead
+// of lost; the printer's own commands make no file and are not taken
+// (kNoPrinter), nor is a document whose file cannot be written.
+Ending fileInstead(const QueueDocument& document, const std::optional<QString>& lost);
 
 // How long a hand-over that found the print system unreachable, or whose
 // lp was cut off, waits before it tries again (setRetryMs).
@@ -158,8 +165,8 @@ quint64 addToQueue(const QueueDocument& document);
 // A finished document for the default printer, made while it is not known.
 quint64 addForDefault(const QueueDocument& document);
 // A document for the default printer that became a PDF file because the
-// printer that was the default is gone: told to staff, and to the waiters
-// (whenHandedOver) as not printed.
-void noteFiled(const QString& caption);
+// printer that was the default (lost; "" its name lost) is gone: told to
+// staff, and to the waiters (whenHandedOver) as not printed.
+void noteFiled(const QString& caption, const QString& lost);
 
 } // namespace printer

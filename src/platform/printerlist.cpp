@@ -67,10 +67,10 @@ bool defaultKnown()
     return printqueues::defaultQueue().has_value();
 }
 
-QString lostDefaultPrinter()
+std::optional<QString> lostDefaultPrinter()
 {
     if (gPdfOnly || gInstalled || !chosenPrinter().isEmpty())
-        return QString();
+        return std::nullopt;
     return printqueues::lostDefaultQueue();
 }
 

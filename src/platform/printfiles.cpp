@@ -171,7 +171,7 @@ void writePdf(QFile& file, const QByteArray& pdf)
     }).detach();
 }
 
-Ending fileInstead(const QueueDocument& document, const QString& lost)
+Ending fileInstead(const QueueDocument& document, const std::optional<QString>& lost)
 {
     Ending ending;
     if (document.raw) {

@@ -133,7 +133,7 @@ void HandOver::answered()
     if (failedToStart)
         return refuse(Error(why, refusedBy(mDocument.queue)));
     if (normal && code == 0)
-        return end({jobIdIn(out), QString(), QString()});
+        return end({jobIdIn(out), QString(), std::nullopt});
     // A shell between tells an lp ended by a signal as 128 and more.
     if (!normal || code >= 128) {
         waitFor(QString("lp was cut off while it handed %1 to %2").arg(mDocument.title, mDocument.queue));
@@ -195,7 +195,7 @@ void HandOver::waitFor(const QString& what)
 void HandOver::refuse(const Error& e)
 {
     qCWarning(lcPrinter).noquote() << e.what();
-    end({QString(), e.reason().isEmpty() ? refusedBy(mDocument.queue) : e.reason(), QString()});
+    end({QString(), e.reason().isEmpty() ? refusedBy(mDocument.queue) : e.reason(), std::nullopt});
 }
 
 void HandOver::end(const Ending& ending)

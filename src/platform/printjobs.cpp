@@ -107,9 +107,15 @@ http_t* connectTo(const Cups& api, const QByteArray& server, QString& failure)
     return http;
 }
 
-// The state of one job by its number; nothing when the print system does
-// not tell it.
-std::optional<JobState> stateOf(const Cups& api, http_t* http, int id)
+// What the print system answers of one job: its state, that it does not
+// know the job, or nothing.
+struct Answered {
+    bool answered = false;
+    std::optional<JobState> state; // nothing: it does not know the job
+};
+
+// The state of one job by its number, as the print system answers it.
+Answered answerOf(const Cups& api, http_t* http, int id)
 {
     ipp_t* request = api.newRequest(IPP_OP_GET_JOB_ATTRIBUTES);
     api.addString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, "ipp://localhost/");
@@ -118,22 +124,32 @@ std::optional<JobState> stateOf(const Cups& api, http_t* http, int id)
     static const char* const wanted[] = {"job-state"};
     api.addStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 1, nullptr, wanted);
     ipp_t* answer = api.doRequest(http, request, "/");
+    Answered told;
     if (!answer)
-        return std::nullopt;
-    std::optional<JobState> state;
-    ipp_attribute_t* a = api.lastStatus() <= IPP_STATUS_OK_EVENTS_COMPLETE
-                             ? api.findAttribute(answer, "job-state", IPP_TAG_ENUM)
-                             : nullptr;
+        return told;
+    const ipp_status_t status = api.lastStatus();
+    ipp_attribute_t* a = status <= IPP_STATUS_OK_EVENTS_COMPLETE ? api.findAttribute(answer, "job-state", IPP_TAG_ENUM)
+                                                                   : nullptr;
     if (a) {
+        told.answered = true;
         switch (ipp_jstate_t(api.integer(a, 0))) {
-        case IPP_JSTATE_COMPLETED: state = JobState::Printed; break;
+        case IPP_JSTATE_COMPLETED: told.state = JobState::Printed; break;
         case IPP_JSTATE_CANCELED:
-        case IPP_JSTATE_ABORTED: state = JobState::Dropped; break;
-        default: state = JobState::Waiting; break;
+        case IPP_JSTATE_ABORTED: told.state = JobState::Dropped; break;
+        default: told.state = JobState::Waiting; break;
         }
+    } else if (status == IPP_STATUS_ERROR_NOT_FOUND) {
+        told.answered = true;
     }
     api.deleteIpp(answer);
-    return state;
+    return told;
+}
+
+// The state of one job by its number; nothing when the print system does
+// not tell it.
+std::optional<JobState> stateOf(const Cups& api, http_t* http, int id)
+{
+    return answerOf(api, http, id).state;
 }
 
 // On the asking thread: what work gives with a connection to the print
@@ -284,6 +300,37 @@ void askJob(QObject* context, const QString& job, std::function<void(std::option
     const int id = numberOf(job);
     askOfJob(
         context, [id](const Cups& api, http_t* http) { return stateOf(api, http, id); }, std::move(then));
+}
+
+void askJobs(QObject* context, const QByteArray& server, const QStringList& jobs,
+             std::function<void(const std::optional<JobStates>& states)> then)
+{
+    if (gFake) {
+        JobStates states;
+        for (const QString& job : jobs)
+            states.insert(job, gFake->state(job));
+        QTimer::singleShot(0, context, [states, then = std::move(then)] { then(states); });
+        return;
+    }
+    // (Asked again and again while jobs are followed: their asker logs a
+    // print system that does not tell, once.)
+    onItsThread<JobStates>(
+        context, QString(),
+        [server, jobs](QString&) {
+            QString unlogged;
+            return withConnection<JobStates>(
+                server, unlogged, [&](const Cups& api, http_t* http) -> std::optional<JobStates> {
+                    JobStates states;
+                    for (const QString& job : jobs) {
+                        const Answered told = answerOf(api, http, numberOf(job));
+                        if (!told.answered)
+                            return std::nullopt;
+                        states.insert(job, told.state);
+                    }
+                    return states;
+                });
+        },
+        std::move(then));
 }
 
 void cancelJob(QObject* context, const QString& job, std::function<void(std::optional<JobState> state)> then)

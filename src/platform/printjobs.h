@@ -9,8 +9,10 @@
 // waits on a print system that does not answer.
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -50,6 +52,16 @@ enum class JobState {
 // of the job; then is called on the screen's thread with its state, or with
 // nothing when it could not be asked or does not know the job.
 void askJob(QObject* context, const QString& job, std::function<void(std::optional<JobState> state)> then);
+// What became of several jobs of one print system (server: the print
+// system as CUPS_SERVER named it when they were handed over, "" the
+// system's), asked as ask does, on a thread of its own and in one
+// connection; then is called on the screen's thread with the state of each
+// job by its id, nothing for a job the print system answers it does not
+// know (purged, or a print system reset meanwhile), or with nothing at all
+// when it could not be asked.
+using JobStates = QHash<QString, std::optional<JobState>>;
+void askJobs(QObject* context, const QByteArray& server, const QStringList& jobs,
+             std::function<void(const std::optional<JobStates>& states)> then);
 // Cancels the job (as ask does, on a thread of its own); then is called on
 // the screen's thread with its state after: Dropped once cancelled (or
 // cancelled before), Printed when it printed before it could be, Waiting
@@ -57,8 +69,8 @@ void askJob(QObject* context, const QString& job, std::function<void(std::option
 // asked.
 void cancelJob(QObject* context, const QString& job, std::function<void(std::optional<JobState> state)> then);
 
-// Test seam: while set, askJob and cancelJob are answered by these (on the
-// screen's thread, from its event loop) instead of the print system.
+// Test seam: while set, askJob, askJobs and cancelJob are answered by these
+// (on the screen's thread, from its event loop) instead of the print system.
 struct FakeJobs {
     std::function<std::optional<JobState>(const QString& job)> state;
     std::function<std::optional<JobState>(const QString& job)> cancel;

@@ -9,6 +9,28 @@ QString refusedBy(const QString& name)
     return QString("プリンタ %1 が印刷を受け付けませんでした。").arg(name);
 }
 
+QString droppedOn(const QString& name)
+{
+    return QString("プリンタ %1 で印刷が中止されました。").arg(name);
+}
+
+QString unsureOn(const QString& name)
+{
+    return QString("プリンタ %1 で印刷されたか分かりません。").arg(name);
+}
+
+QString counted(const QStringList& documents, const QString& joiner)
+{
+    QStringList named;
+    for (int i = 0; i < documents.size(); ++i) {
+        if (documents.indexOf(documents[i]) < i)
+            continue;
+        const auto n = documents.count(documents[i]);
+        named << documents[i] + (n > 1 ? QString("（%1枚）").arg(n) : QString());
+    }
+    return named.join(joiner);
+}
+
 QString cutNotice(const QString& document, const QStringList& texts)
 {
     QStringList lines{QString("%1に収まらない文字があり、欠けて印刷されます。").arg(document)};
@@ -32,8 +54,10 @@ QString missingNotice(const QString& document, const QList<pdftext::Missing>& mi
 
 QString lostNotice(const QString& lost, const QString& documents)
 {
-    // (A queue still listed has only lost its mark as the default.)
-    const QString why = installedPrinters().contains(lost)
+    // (A queue still listed has only lost its mark as the default; a
+    // printer whose name is lost is named by what it was.)
+    const QString why = lost.isEmpty() ? QString("通常使うプリンタが見つからない為")
+                        : installedPrinters().contains(lost)
                             ? QString("プリンタ %1 が通常使うプリンタに設定されていない為").arg(lost)
                             : QString("プリンタ %1 が見つからない為").arg(lost);
     return why

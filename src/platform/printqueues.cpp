@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -101,15 +102,19 @@ QString defaultReadFile(const QString& programFolder)
 }
 
 // The default queue the file of the program folder names: the last one
-// this counter read from a print system; "" when it never read one.
-QString rememberedDefault(const QString& programFolder)
+// this counter read from a print system; "" when the file names none it
+// can read (rememberedQueue), nothing when it never read one (no file).
+std::optional<QString> rememberedDefault(const QString& programFolder)
 {
-    if (programFolder.isEmpty())
-        return QString();
+    if (programFolder.isEmpty() || !QFileInfo::exists(defaultReadFile(programFolder)))
+        return std::nullopt;
     QFile memo(defaultReadFile(programFolder));
-    if (!memo.open(QIODevice::ReadOnly))
+    if (!memo.open(QIODevice::ReadOnly)) {
+        qCWarning(lcQueues).noquote() << "cannot read" << memo.fileName() << memo.errorString();
         return QString();
-    return QString::fromUtf8(memo.readLine(4096)).trimmed();
+    }
+    // (A queue's name is short: more is no name.)
+    return rememberedQueue(memo.read(4096));
 }
 
 // Notes that this counter has read a default queue from a print system,
@@ -119,7 +124,7 @@ QString rememberedDefault(const QString& programFolder)
 void rememberDefaultRead(const QString& programFolder, const QString& queue)
 {
     const QString file = defaultReadFile(programFolder);
-    if (programFolder.isEmpty() || (QFileInfo::exists(file) && rememberedDefault(programFolder) == queue))
+    if (programFolder.isEmpty() || rememberedDefault(programFolder) == queue)
         return;
     QSaveFile memo(file);
     if (memo.open(QIODevice::WriteOnly) && memo.write(queue.toUtf8() + '\n') > 0 && memo.commit())
@@ -554,6 +559,22 @@ void start(const QString& server, const QString& queue)
 
 } // namespace
 
+QString rememberedQueue(const QByteArray& note)
+{
+    // One line, as rememberDefaultRead writes it.
+    const QByteArray name = note.endsWith('\n') ? note.chopped(1) : note;
+    if (name.isEmpty() || name.size() > 127)
+        return QString();
+    for (const char c : name)
+        if (uchar(c) <= ' ' || uchar(c) == 127 || QByteArray("/\\?'\"#").contains(c))
+            return QString();
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(name);
+    if (utf8.hasError() || std::any_of(text.begin(), text.end(), [](QChar c) { return !c.isPrint(); }))
+        return QString();
+    return text;
+}
+
 int resolutionOfValue(const QString& value)
 {
     static const QRegularExpression resolution("^\\s*(\\d+)(?:x(\\d+))?(dpi|dpcm)\\s*$");
@@ -629,7 +650,7 @@ std::optional<QString> defaultQueue()
     return e.known ? std::optional<QString>(e.defaultQueue) : std::nullopt;
 }
 
-QString lostDefaultQueue()
+std::optional<QString> lostDefaultQueue()
 {
     QString folder;
     {
@@ -638,7 +659,7 @@ QString lostDefaultQueue()
         takeProgramFolder();
         const Entry e = s.entries.value(key(currentServer(), QString()));
         if (!e.known || !e.defaultQueue.isEmpty())
-            return QString();
+            return std::nullopt;
         if (!e.lastDefault.isEmpty())
             return e.lastDefault;
         folder = s.programFolder;

@@ -43,8 +43,18 @@ std::optional<QString> defaultQueue();
 // The queue the print system last named its default, when it now names
 // none (the queue was removed, or is no longer the default): the one named
 // in this run, else the one this counter printed on in a run before (the
-// program folder keeps it); "" otherwise, or when it never named one.
-QString lostDefaultQueue();
+// program folder keeps it); "" when a queue was the default but its name
+// is lost (the program folder's note is empty, cannot be read, or holds no
+// queue name: rememberedQueue); nothing when it names one, or never named
+// one on this counter.
+std::optional<QString> lostDefaultQueue();
+
+// What the note of the program folder tells of the default queue this
+// counter last read (its text given): the queue's name, or "" when the
+// text names no queue (empty, several lines, or what CUPS refuses in a
+// queue's name: a blank or a control character, / \ ? ' " #, more than 127
+// bytes, or bytes that are no UTF-8).
+QString rememberedQueue(const QByteArray& note);
 
 // The print system's queues, in the order it lists them, as last read
 // (none until a read has answered), and the description it keeps for a

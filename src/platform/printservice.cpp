@@ -1,6 +1,7 @@
 #include "platform/printer_p.h"
 
 #include "platform/msgbox.h"
+#include "platform/printjobs.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -30,8 +31,15 @@ namespace {
 // maker is told its ending; they are handed over once it answers. A
 // document it refuses is told here only when its maker is not told its
 // ending. A wait notice is taken down once every document (and making) it
-// names has been handed over, refused or written. Lives as long as the application; its
-// end gives up the hand-overs under way without a word.
+// names has been handed over, refused or written. A document the print
+// system took is followed there to its end, its job's state asked off the
+// screen's thread (kFollowMs): printed once its job has completed,
+// not printed when it was aborted or cancelled (this program cancels none
+// of them) or when the print system no longer knows the job; only then is
+// its maker told its ending (or, not printed, staff are told by its
+// caption). Lives as long as the application; its end gives up the
+// hand-overs under way without a word, and leaves the jobs followed to the
+// next start (their makers' records name them).
 class PrintService : public QObject {
 public:
     static PrintService& instance()
@@ -76,9 +84,9 @@ public:
     // A document for the default printer that became a PDF file because
     // the printer that was the default is gone: told to staff, and to the
     // waiters (whenIdle) as not printed.
-    void noteFiled(const QString& caption)
+    void noteFiled(const QString& caption, const QString& lost)
     {
-        filed(++mMade, caption, lostDefaultPrinter());
+        filed(++mMade, caption, lost);
         QTimer::singleShot(0, this, [this] { callIdleWaiters(); });
     }
 
@@ -169,17 +177,15 @@ public:
     }
 
     // A document for the default printer became a PDF file because the
-    // printer named the default before is gone: told once the documents
-    // made meanwhile are known too.
+    // printer named the default before (lost, "" its name lost) is gone:
+    // told once the documents made meanwhile are known too.
     void tellLost(const QString& caption, const QString& lost)
     {
         if (mLost.isEmpty())
             QTimer::singleShot(0, this, [this] {
                 QStringList captions;
                 captions.swap(mLost);
-                if (mLostPrinter.isEmpty())
-                    return;
-                msgbox::post(lostNotice(mLostPrinter, counted(captions)), msgbox::Style::Exclamation);
+                msgbox::post(lostNotice(mLostPrinter, counted(captions, "、")), msgbox::Style::Exclamation);
             });
         mLost << caption;
         mLostPrinter = lost;
@@ -204,6 +210,8 @@ private:
     {
         mCheck.setInterval(250);
         mCheck.callOnTimeout(this, [this] { check(); });
+        mFollow.setSingleShot(true);
+        mFollow.callOnTimeout(this, [this] { askFollowed(); });
     }
 
     // A document not yet taken, numbered in the order documents were made.
@@ -303,24 +311,127 @@ private:
             line.handing.release()->deleteLater();
             const Pending done = line.waiting.takeFirst();
             // (Its maker may hand the queue its next document meanwhile.)
-            ended(done, ending);
+            handed(done, ending);
             if (!mLines[queue].handing && !mLines[queue].starting)
                 next(queue);
             callIdleWaiters();
         });
     }
 
-    // How the hand-over of a document ended: told to its maker, or, when
-    // not taken, to staff.
+    // How the hand-over of a document to its queue ended: a job the print
+    // system took is followed to its end; any other ending is the
+    // document's. (Printers set by a test stand for a print system that is
+    // there: nothing is asked of it, and its jobs count as printed.)
+    void handed(const Pending& p, const Ending& ending)
+    {
+        if (p.document.raw || !ending.taken() || ending.instead || ending.job.isEmpty() || gInstalled)
+            return ended(p, ending);
+        mFollowed.push_back({p, ending.job, qgetenv("CUPS_SERVER")});
+        settled(p.number);
+        mFollowMs = kFollowMs;
+        if (!mAsking)
+            mFollow.start(mFollowMs);
+    }
+
+    // How a document ended: told to its maker, or, when not printed, to
+    // staff.
     void ended(const Pending& p, const Ending& ending)
     {
         if (p.document.ended)
             p.document.ended(ending);
         else if (!ending.taken())
             notPrinted(p, ending.refused);
-        else if (!ending.instead.isEmpty())
-            filed(p.number, captionOf(p.document), ending.instead);
+        else if (ending.instead)
+            filed(p.number, captionOf(p.document), *ending.instead);
         settled(p.number);
+    }
+
+    // Asks the print system of the first job followed what became of its
+    // jobs followed; then again, while any is followed (kFollowMs).
+    void askFollowed()
+    {
+        if (mFollowed.empty() || mAsking)
+            return;
+        const QByteArray server = mFollowed.front().server;
+        QStringList jobs;
+        for (const Followed& f : mFollowed)
+            if (f.server == server)
+                jobs << f.job;
+        mAsking = true;
+        printjobs::askJobs(this, server, jobs, [this, server](const std::optional<printjobs::JobStates>& states) {
+            mAsking = false;
+            const size_t before = mFollowed.size();
+            if (states)
+                jobsTold(server, *states);
+            else if (!std::exchange(mFollowUnanswered, true))
+                qCWarning(lcPrinter).noquote() << "the print system" << server
+                                               << "does not tell what became of the jobs it took; asked again";
+            // (Another print system's jobs are asked next.)
+            std::stable_partition(mFollowed.begin(), mFollowed.end(),
+                                  [&](const Followed& f) { return f.server != server; });
+            mFollowMs = mFollowed.size() < before ? kFollowMs : std::min(2 * mFollowMs, kFollowMostMs);
+            if (!mFollowed.empty())
+                mFollow.start(mFollowMs);
+        });
+    }
+
+    // What the print system (server) told of its jobs followed: those that
+    // ended there end, printed or not.
+    void jobsTold(const QByteArray& server, const printjobs::JobStates& states)
+    {
+        mFollowUnanswered = false;
+        std::vector<Followed> done;
+        for (auto f = mFollowed.begin(); f != mFollowed.end();) {
+            const auto told = states.constFind(f->job);
+            if (f->server != server || told == states.constEnd() || *told == printjobs::JobState::Waiting) {
+                ++f;
+                continue;
+            }
+            done.push_back(std::move(*f));
+            f = mFollowed.erase(f);
+        }
+        for (const Followed& f : done) {
+            const std::optional<printjobs::JobState> state = states.value(f.job);
+            const QString queue = f.pending.document.queue;
+            Ending ending{f.job, QString(), std::nullopt, false};
+            if (!state) {
+                ending.refused = unsureOn(queue);
+                ending.unsure = true;
+                qCWarning(lcPrinter).noquote() << "the print system no longer knows the job" << f.job << "of"
+                                               << f.pending.document.title << "on" << queue;
+            } else if (*state == printjobs::JobState::Dropped) {
+                ending.refused = droppedOn(queue);
+                qCWarning(lcPrinter).noquote() << "the print system aborted or cancelled the job" << f.job << "of"
+                                               << f.pending.document.title << "on" << queue << "- not printed";
+            }
+            jobEnded(f.pending, ending);
+        }
+        if (!done.empty())
+            callIdleWaiters();
+    }
+
+    // A followed document's job has ended: its end is told, and those told
+    // it was handed over that wait for their jobs' ends learn it when it
+    // did not print.
+    void jobEnded(const Pending& p, const Ending& ending)
+    {
+        ended(p, ending);
+        if (!p.document.ended && !ending.taken())
+            for (EndWaiter& w : mEndWaiters)
+                if (p.number <= w.made) {
+                    w.told << captionOf(p.document) + "：" + ending.refused;
+                    if (w.context)
+                        w.then(w.told);
+                }
+        // Those whose documents' jobs have all ended wait no more.
+        std::erase_if(mEndWaiters, [this](const EndWaiter& w) { return !w.context || !following(w.made); });
+    }
+
+    // Whether a job of a document made up to made is followed.
+    bool following(quint64 made) const
+    {
+        return std::any_of(mFollowed.begin(), mFollowed.end(),
+                           [made](const Followed& f) { return f.pending.number <= made; });
     }
 
     void askForDefault()
@@ -416,13 +527,17 @@ private:
                 ++w;
             }
         }
-        for (const IdleWaiter& w : due) {
+        for (IdleWaiter& w : due) {
             QStringList refused;
             for (const auto& [number, told] : mRefused)
                 if (number <= w.made)
                     refused << told;
-            if (w.context)
-                w.then(refused);
+            if (!w.context)
+                continue;
+            w.then(refused);
+            // Told again should a job it waited for end unprinted.
+            if (w.context && following(w.made))
+                mEndWaiters.push_back({w.context, w.made, std::move(w.then), refused});
         }
         if (mIdleWaiters.empty() && idle())
             mRefused.clear();
@@ -509,7 +624,7 @@ private:
         const QString text = printer
                              + QString("%1は、まだ印刷されていません。\n"
                                        "プリンタが応答したら印刷します。その前にプログラムを終了した場合は、印刷されません。")
-                                   .arg(counted(titles));
+                                   .arg(counted(titles, "、"));
         // Known by the documents it names, whatever it says.
         QStringList named;
         for (const quint64 n : numbers)
@@ -536,19 +651,6 @@ private:
 
     static QString captionOf(const QueueDocument& d) { return d.caption.isEmpty() ? d.title : d.caption; }
 
-    // Titles as staff are told them: each once, with how many (日報（2枚）).
-    static QString counted(const QStringList& titles)
-    {
-        QStringList named;
-        for (int i = 0; i < titles.size(); ++i) {
-            if (titles.indexOf(titles[i]) < i)
-                continue;
-            const auto n = titles.count(titles[i]);
-            named << titles[i] + (n > 1 ? QString("（%1枚）").arg(n) : QString());
-        }
-        return named.join("、");
-    }
-
     std::map<QString, Line> mLines;
     // The printer's own commands being handed over, beside the lines.
     struct Raw {
@@ -564,9 +666,29 @@ private:
     bool mAskingDefault = false;
     quint64 mMade = 0; // documents made so far
     std::vector<IdleWaiter> mIdleWaiters;
+    // A document the print system took, its job followed to its end there.
+    struct Followed {
+        Pending pending;
+        QString job;       // its id ("Queue-12")
+        QByteArray server; // the print system it went to (CUPS_SERVER; "" the system's)
+    };
+    std::vector<Followed> mFollowed;
+    QTimer mFollow;        // the next question
+    int mFollowMs = kFollowMs; // after this long
+    bool mAsking = false;  // a question is under way
+    bool mFollowUnanswered = false; // the last went unanswered (logged once)
+    // Who was told the documents made up to made were handed over and is
+    // told again when one of their jobs ends unprinted, with all told.
+    struct EndWaiter {
+        QPointer<QObject> context;
+        quint64 made;
+        std::function<void(const QStringList&)> then;
+        QStringList told;
+    };
+    std::vector<EndWaiter> mEndWaiters;
     QList<std::pair<quint64, QString>> mRefused; // what was told, by document
     QStringList mLost;
-    QString mLostPrinter; // the printer they were meant for
+    QString mLostPrinter; // the printer they were meant for ("" its name lost)
     // A wait notice posted, and the documents it names that still wait.
     struct PostedNotice {
         msgbox::NoticeKey key;
@@ -598,9 +720,9 @@ quint64 addForDefault(const QueueDocument& document)
     return PrintService::instance().addForDefault(document);
 }
 
-void noteFiled(const QString& caption)
+void noteFiled(const QString& caption, const QString& lost)
 {
-    PrintService::instance().noteFiled(caption);
+    PrintService::instance().noteFiled(caption, lost);
 }
 
 void afterDefaultKnown(QObject* context, const WaitNotice& notice, std::function<void()> make)

@@ -599,7 +599,7 @@ QString runDocument(const QString& title, double bottomMarginCm, int output, boo
         // Told before the scratch workbook is written: the paper is out.
         if (progress.ended) {
             if (!notPrinted.isEmpty())
-                progress.ended({QString(), notPrinted, QString()});
+                progress.ended({QString(), notPrinted, std::nullopt});
             notPrinted.clear();
         } else if (notPrinted.isEmpty() && progress.printed) {
             progress.printed();
@@ -705,7 +705,7 @@ OrderRun PrintDocuments(const PrintedOrder& order, const Module1::Settings& sett
             logging::failure(name + " of slip " + order.slipNumber
                              + " not printed: the print system has not yet named its default printer");
             if (progress.ended) {
-                progress.ended(i, {QString(), "プリンタが応答しません。", QString()});
+                progress.ended(i, {QString(), "プリンタが応答しません。", std::nullopt});
                 continue;
             }
             run.failures.add(name, "プリンタが応答しません。");

@@ -80,10 +80,10 @@ qint64 sampleTax(const QString& taxRate);
 // were, so later than it is made), with the PDF it becomes ("" on a
 // printer), and at once when the printer has taken it, before anything
 // else is done.
-// With ended, how the document's hand-over ended is told there once, and
-// nothing through printed: a failure at once, a queue's ending once the
-// print system took or refused it (printer::Job::finish); its maker tells
-// staff.
+// With ended, how the document ended is told there once, and nothing
+// through printed: a failure at once, a queue's ending once the print
+// system refused it or its job there ended, printed or not
+// (printer::Job::finish); its maker tells staff.
 struct DocumentProgress {
     std::function<void(const QString& file)> handing;
     std::function<void()> printed;

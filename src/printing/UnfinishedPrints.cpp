@@ -606,7 +606,7 @@ struct Reprinting {
     QDate today;
     printer::WaitNotice notice;
     // Documents that became PDF files because the printer they were meant
-    // for is gone ("伝票No 7 の伝票"), and that printer.
+    // for is gone ("伝票No 7 の伝票"), and that printer ("" its name lost).
     QStringList filed;
     QString instead;
 
@@ -641,14 +641,16 @@ struct RunOfRecord {
         if (e.taken()) {
             if (progress.printed)
                 progress.printed(document);
-            if (!e.instead.isEmpty()) {
+            if (e.instead) {
                 filed << (print.documents.value(document).document == printing::Document::Receipt ? "レシート" : "伝票");
-                told->instead = e.instead;
+                told->instead = *e.instead;
             }
         } else {
             failures.add(print.documents.value(document).document == printing::Document::Receipt ? "レシート" : "伝票",
                          e.refused);
-            if (progress.failed)
+            // (One whose fate the print system no longer tells stays handed
+            // over in the record: the next start asks of it.)
+            if (!e.unsure && progress.failed)
                 progress.failed(document);
         }
         if (--left > 0)
@@ -666,10 +668,8 @@ struct RunOfRecord {
         }
         // Each document not printed is told under its slip number.
         told->failures.addAll(failures, "伝票No " + SlipNamed(print, told->today) + " の");
-        if (!filed.isEmpty()) {
-            filed.removeDuplicates();
-            told->filed << "伝票No " + SlipNamed(print, told->today) + " の" + filed.join("と");
-        }
+        if (!filed.isEmpty())
+            told->filed << "伝票No " + SlipNamed(print, told->today) + " の" + printer::counted(filed, "と");
         --told->runs;
         told->tellWhenDone();
     }
@@ -738,8 +738,8 @@ void Reprint(QVector<Print>& prints, const QDate& today, QWidget* owner)
             EndOf(p);
             continue;
         }
-        // Its record ends only once the print system took every document;
-        // the run follows it meanwhile, as a commit's does.
+        // Its record ends only once every document printed (its job
+        // completed); the run follows it meanwhile, as a commit's does.
         const auto run = std::make_shared<RunOfRecord>();
         run->print = p;
         run->due = due;

@@ -1,8 +1,11 @@
 // Orders whose print run did not finish. The order screen records an order
 // here before the transaction that stores it commits, with everything its
 // print run prints, notes each document of the run as it is handed to the
-// printer and as it is printed, and removes the record once the run has
-// ended (printed, or its failures told). A copy that ends in between (a crash, a power cut)
+// printer and as it is printed (its job completed), and removes the record
+// once the run has ended (printed, or its failures told), unless a document
+// the print system took did not print there (its job aborted, or cancelled
+// by another): that record stays, as one of a run cut short does. A copy
+// that ends in between (a crash, a power cut)
 // leaves the record behind: the next start tells staff the slip numbers and
 // the documents that did not print, and prints those again from the record,
 // as they would have been printed; what did print is never printed again.

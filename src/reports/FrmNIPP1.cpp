@@ -242,8 +242,10 @@ void FrmNIPP1::showOutput(const QString& failed)
         Label1->setText("出力完了");
         return;
     }
-    // Told once the printer has taken the reports (or refused them); a
-    // later run's reports are told by that run.
+    // Told once the printer has taken the reports (or refused them), and
+    // again should the print system then end a report's job unprinted
+    // (aborted, or cancelled by another): 出力完了 no longer stands. A later
+    // run's reports are told by that run.
     Label1->setText(kWaitsForPrinter);
     printer::whenHandedOver(this, [this, run](const QStringList& notPrinted) {
         if (run == mOutputRun)

@@ -142,23 +142,24 @@ protected:
     QByteArray oldPath;
 };
 
-// With a print system of the test's own whose queue, at 203 dpi, keeps what
-// it is sent.
+// With a print system of the test's own whose queue, at 203 dpi, prints
+// what it is sent at once (its spool keeps each document): an order's
+// record ends once its jobs have completed.
 class CommitToOwnQueueTest : public CommitToQueueTest {
 protected:
     void SetUp() override
     {
         CommitToQueueTest::SetUp();
+        queue.printEach(0);
         if (const QString why = queue.start(); !why.isEmpty())
             GTEST_SKIP() << why.toStdString();
-        ASSERT_EQ(queue.hold(), "");
     }
 
     PrintQueue queue{203, PrintQueue::kA4, "TarvoniReceipt"};
 };
 
 // The printer set-up chose the queue, and it was read.
-class CommitToHeldQueueTest : public CommitToOwnQueueTest {
+class CommitToChosenQueueTest : public CommitToOwnQueueTest {
 protected:
     void SetUp() override
     {
@@ -173,7 +174,7 @@ protected:
 // Both slips and the receipt print at the queue's 203 dpi, read once, in
 // the background, when the printer was chosen: no document runs lpoptions,
 // and committing again reads nothing again.
-TEST_F(CommitToHeldQueueTest, TheDocumentsPrintAtTheQueuesResolutionReadOnce)
+TEST_F(CommitToChosenQueueTest, TheDocumentsPrintAtTheQueuesResolutionReadOnce)
 {
     commit();
     commit();
@@ -186,7 +187,7 @@ TEST_F(CommitToHeldQueueTest, TheDocumentsPrintAtTheQueuesResolutionReadOnce)
 // A queue whose printer is changed is read again: found by the check that a
 // document starts, or when the shop's settings are saved. Until then the
 // resolution last read stands.
-TEST_F(CommitToHeldQueueTest, AChangedQueueIsReadAgain)
+TEST_F(CommitToChosenQueueTest, AChangedQueueIsReadAgain)
 {
     commit();
     ASSERT_TRUE(printqueues::waitForReads(kReadsMs));
@@ -475,7 +476,9 @@ TEST_F(CommitToDefaultQueueTest, DocumentsBeingHandedOverOutliveTheOrderScreen)
 }
 
 // The default queue removed while the program runs: the documents go to PDF
-// files in print/, and staff are told so, with the printer and the folder.
+// files in print/, and staff are told so, with the printer and the folder,
+// each document as often as it was made (two store copies, then the
+// receipt).
 TEST_F(CommitToDefaultQueueTest, ARemovedDefaultQueueIsToldWithWhereTheDocumentsWent)
 {
     printer::readQueues();
@@ -495,7 +498,7 @@ TEST_F(CommitToDefaultQueueTest, ARemovedDefaultQueueIsToldWithWhereTheDocuments
     ASSERT_TRUE(f->session().isStored());
     const qint64 slip = lastSlip();
     EXPECT_EQ(RealNotice(10000),
-              QString("プリンタ TarvoniReceipt が見つからない為、伝票No %1 の伝票とレシートは印刷されず、"
+              QString("プリンタ TarvoniReceipt が見つからない為、伝票No %1 の伝票（2枚）とレシートは印刷されず、"
                       "PDFファイルとしてフォルダ %2 に保存されました。\nプリンタを確かめて、これらのファイルを印刷して下さい。")
                   .arg(slip)
                   .arg(QDir::toNativeSeparators(printer::pdfFolder())));

@@ -131,7 +131,7 @@ TEST_P(NoPrintSystemTest, DocumentsBecomePdfFilesAtOnceWithoutANotice)
     fixture::printTheDayReport();
     EXPECT_LT(held.elapsed(), kScreenMs);
     EXPECT_EQ(FrmNIPP1::instance()->Label1->text(), "出力完了");
-    EXPECT_EQ(printed(), (QStringList{"伝票", "レシート", "ReportNIP"}));
+    EXPECT_EQ(printed(), (QStringList{"伝票", "レシート", "レジ日報"}));
     EXPECT_TRUE(msgbox::shown().isEmpty()) << msgbox::shownTexts().join("|").toStdString();
 }
 

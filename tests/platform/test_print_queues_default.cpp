@@ -29,6 +29,35 @@ QByteArray ClosedPort()
     return QString("127.0.0.1:%1").arg(port).toUtf8();
 }
 
+// The program folder's note of the last default queue names a queue only
+// where its text could be one; anything else names none (its name lost).
+TEST(PrintQueuesDefault, TheNoteOfTheLastDefaultNamesAQueueOnlyWhereItCouldBeOne)
+{
+    const struct {
+        QByteArray note;
+        QString named;
+    } cases[] = {
+        {"TarvoniCounter\n", "TarvoniCounter"},
+        {"TarvoniCounter", "TarvoniCounter"},
+        {"レシート_Printer-2\n", "レシート_Printer-2"},
+        {QByteArray(127, 'q'), QString(127, 'q')},
+        {"", ""},
+        {"\n", ""},
+        {QByteArray(128, 'q'), ""},
+        {"Tarvoni Counter\n", ""},
+        {"TarvoniCounter\nOther\n", ""},
+        {"TarvoniCounter\r\n", ""},
+        {"Tarvoni/Counter", ""},
+        {"Tarvoni#1", ""},
+        {"Tarvoni\"s", ""},
+        {QByteArray("Tarvoni\0Counter", 15), ""},
+        {"\x89PNG\r\n\x1a\n", ""},
+        {"Tarvoni\xff\xfe", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(printqueues::rememberedQueue(c.note), c.named) << c.note.toHex().toStdString();
+}
+
 // A print system that nothing answers for is one this counter has none of
 // until it has once named a default queue; from then on it is asked again
 // until it names its default, and a waiter that is gone is not called.

@@ -205,7 +205,7 @@ TEST_F(SilentPrintSystemTest, AReportForADefaultPrinterThatIsGoneIsToldWithTheFo
     ASSERT_TRUE(printqueues::waitForReads(kReadsMs));
     ASSERT_EQ(printer::lostDefaultPrinter(), queue.name());
     EXPECT_LT(Held(PrintTheDayReport), kScreenMs);
-    EXPECT_EQ(QDir(printer::pdfFolder()).entryList({"*-ReportNIP.pdf"}, QDir::Files).size(), 1);
+    EXPECT_EQ(QDir(printer::pdfFolder()).entryList({"*-レジ日報.pdf"}, QDir::Files).size(), 1);
     ASSERT_TRUE(QTest::qWaitFor([] { return !msgbox::shown().isEmpty(); }, 10000));
     EXPECT_EQ(msgbox::shownTexts(),
               QStringList{QString("プリンタ %1 が見つからない為、レジ日報は印刷されず、PDFファイルとしてフォルダ %2 に保存されました。\n"

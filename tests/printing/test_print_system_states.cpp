@@ -10,7 +10,9 @@
 // becomes a PDF file; none is told printed (its record ended, 出力完了)
 // before the queue holds it. The program killed mid-hand-over, with its lp,
 // offers at its next start what the print system does not hold. A program
-// that ends while a report waits ends cleanly.
+// that ends while a report waits ends cleanly. A print system that takes
+// each document and then aborts its job: every kind of document is told as
+// not printed, by its name, and an order's are offered at the next start.
 #include "fixtures/Child.h"
 #include "fixtures/Crash.h"
 #include "fixtures/DayReport.h"
@@ -27,6 +29,8 @@
 #include "platform/printjobs.h"
 #include "platform/printqueues.h"
 #include "printing/UnfinishedPrints.h"
+#include "labels/product/FrmLP.h"
+#include "labels/product/LabelPrinter.h"
 #include "reports/FrmNIPP1.h"
 #include "shared/Module1.h"
 #include "platform/cashdrawer.h"
@@ -36,10 +40,12 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -150,7 +156,9 @@ order::StoredOrder StoreGyoza(const QString& folder)
 
 // The sample shop printing slip and receipt at commit on a counter that
 // has printed on the default queue of a print system of the test's own
-// before (printsystem.txt names it); that queue holds what it is sent.
+// before (printsystem.txt names it); that queue prints what it is sent at
+// once (a document counts as printed once its job has completed), or takes
+// each job and aborts it (abortsEach).
 // lp goes through a wrapper that, armed, cuts its first lp off while it
 // sends, or leaves it stalled in its send.
 class PrintSystemFixture : public fixture::SampleShopTest {
@@ -163,9 +171,12 @@ protected:
         gSettings.printOnCommit = true;
         gSettings.slipCopies = 1;
         gSettings.openHour = 9;
+        if (abortsEach)
+            queue.abortEach();
+        else
+            queue.printEach(0);
         if (const QString why = queue.start(); !why.isEmpty())
             GTEST_SKIP() << why.toStdString();
-        ASSERT_EQ(queue.hold(), "");
         ASSERT_EQ(queue.makeDefault(), "");
         ASSERT_TRUE(bin.isValid());
         WriteLp(bin.path());
@@ -179,6 +190,7 @@ protected:
         printer::setRetryMs(200);
         printer::setPdfOnly(false);
         printer::setInstalledPrinters(std::nullopt);
+        productlabel::SetCurrentPrinter(QString());
         msgbox::clearShown();
     }
     void TearDown() override
@@ -266,6 +278,9 @@ protected:
         EXPECT_TRUE(WaitFor([] { return printer::handedOver() && !recorded(); }, kLongMs));
     }
 
+    // Set before SetUp: the queue takes each job and aborts it
+    // (PrintQueue::abortEach) instead of printing it.
+    bool abortsEach = false;
     PrintQueue queue{203, PrintQueue::kA4, "TarvoniCounter"};
     QTemporaryDir bin;
     QByteArray oldPath;
@@ -419,7 +434,23 @@ const char* Name(Back b)
     return "";
 }
 
-class PrintSystemBackTest : public PrintSystemFixture, public ::testing::WithParamInterface<std::tuple<Back, Kind>> {
+// What the program folder's note of the last default printer
+// (printsystem.txt) holds: that printer's name, nothing, or bytes that name
+// no printer.
+enum class Note { Intact, Empty, Garbage };
+
+const char* Name(Note n)
+{
+    switch (n) {
+    case Note::Intact: return "";
+    case Note::Empty: return "_WithAnEmptyNoteOfThePrinter";
+    case Note::Garbage: return "_WithANoteOfGarbage";
+    }
+    return "";
+}
+
+class PrintSystemBackTest : public PrintSystemFixture,
+                            public ::testing::WithParamInterface<std::tuple<Back, Kind, Note>> {
 protected:
     // An order of one side dish committed on the order screen.
     static void commitAnOrder()
@@ -435,10 +466,18 @@ protected:
 // print and where its file is; no success is shown for a document that
 // only became a file (出力完了, a record ended untold); an order's
 // documents reach the queue one after another; a wait is told only while
-// the print system does not answer.
+// the print system does not answer. A note of the printer that lost its
+// name still tells that a printer was there: no name is shown for it.
 TEST_P(PrintSystemBackTest, EveryDocumentReachesAQueueOnceOrStaffAreToldWhereItIs)
 {
-    const auto [back, kind] = GetParam();
+    const auto [back, kind, note] = GetParam();
+    // Garbage: what a disk fault may leave, no name of a queue.
+    const QByteArray garbage("\x89PNG\r\n\x1a\n\x00\x00\xff\xfe#/TarvoniCounter", 28);
+    if (note != Note::Intact) {
+        QFile memo(folder() + "/printsystem.txt");
+        ASSERT_TRUE(memo.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(memo.write(note == Note::Garbage ? garbage : QByteArray()), note == Note::Garbage ? garbage.size() : 0);
+    }
     const QString other = "TarvoniOther";
     const bool slow = back == Back::SlowQueue;
     const bool frozen = back == Back::FrozenThenNoQueue;
@@ -517,10 +556,17 @@ TEST_P(PrintSystemBackTest, EveryDocumentReachesAQueueOnceOrStaffAreToldWhereItI
         // Files, each told with the printer, why, and the folder.
         EXPECT_TRUE(jobs.isEmpty()) << titles.join("\n").toStdString();
         EXPECT_EQ(pdfs().size(), expected) << pdfs().join(" ").toStdString();
-        const QString why = noQueue
-                                ? QString("プリンタ %1 が見つからない為").arg(queue.name())
-                                : QString("プリンタ %1 が通常使うプリンタに設定されていない為").arg(queue.name());
-        EXPECT_TRUE(told.contains(why)) << told.toStdString();
+        const QString why = note != Note::Intact ? QString("通常使うプリンタが見つからない為")
+                            : noQueue        ? QString("プリンタ %1 が見つからない為").arg(queue.name())
+                                             : QString("プリンタ %1 が通常使うプリンタに設定されていない為").arg(queue.name());
+        EXPECT_TRUE(told.contains(why + "、")) << told.toStdString();
+        EXPECT_TRUE(told.contains("は印刷されず、")) << told.toStdString();
+        if (note != Note::Intact) {
+            // No printer named from a note that names none.
+            EXPECT_FALSE(told.contains("プリンタ ")) << told.toStdString();
+            EXPECT_FALSE(told.contains("PNG")) << told.toStdString();
+            EXPECT_FALSE(told.contains(QChar::ReplacementCharacter)) << told.toStdString();
+        }
         EXPECT_TRUE(told.contains("PDFファイルとしてフォルダ " + QDir::toNativeSeparators(printer::pdfFolder())))
             << told.toStdString();
         // Gone, not refusing.
@@ -557,14 +603,26 @@ TEST_P(PrintSystemBackTest, EveryDocumentReachesAQueueOnceOrStaffAreToldWhereItI
     EXPECT_FALSE(recorded());
 }
 
+std::string BackName(const ::testing::TestParamInfo<std::tuple<Back, Kind, Note>>& info)
+{
+    return std::string(Name(std::get<0>(info.param))) + "_" + Name(std::get<1>(info.param))
+           + Name(std::get<2>(info.param));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Back, PrintSystemBackTest,
     ::testing::Combine(::testing::Values(Back::NoQueue, Back::KnownNotDefault, Back::OtherDefault, Back::SlowQueue,
                                          Back::FrozenThenNoQueue),
-                       ::testing::Values(Kind::Order, Kind::Reprint, Kind::Report)),
-    [](const ::testing::TestParamInfo<std::tuple<Back, Kind>>& info) {
-        return std::string(Name(std::get<0>(info.param))) + "_" + Name(std::get<1>(info.param));
-    });
+                       ::testing::Values(Kind::Order, Kind::Reprint, Kind::Report), ::testing::Values(Note::Intact)),
+    BackName);
+
+// The note of the printer on the counter emptied or turned to garbage
+// while the print system was gone: it comes back without any queue.
+INSTANTIATE_TEST_SUITE_P(LostNote, PrintSystemBackTest,
+                         ::testing::Combine(::testing::Values(Back::NoQueue),
+                                            ::testing::Values(Kind::Order, Kind::Reprint, Kind::Report),
+                                            ::testing::Values(Note::Empty, Note::Garbage)),
+                         BackName);
 
 // An order's paper documents reach the queue one after another, in order,
 // when a report and the test print are made (and the drawer opened) while
@@ -593,6 +651,141 @@ TEST_F(PrintSystemFixture, AnOrdersDocumentsAreConsecutiveInTheQueue)
     for (int i = 3; i < titles.size(); ++i)
         EXPECT_FALSE(titles[i].startsWith("伝票No")) << titles.join("\n").toStdString();
 }
+
+// Every kind of document printed on a queue that takes each job and then
+// aborts it.
+enum class Made { Order, Reprint, Report, Label, TestPrint };
+
+const char* Name(Made m)
+{
+    switch (m) {
+    case Made::Order: return "OrdersDocuments";
+    case Made::Reprint: return "TheStartsReprint";
+    case Made::Report: return "DayReport";
+    case Made::Label: return "ProductLabel";
+    case Made::TestPrint: return "TestPrintWithTwoStoreCopies";
+    }
+    return "";
+}
+
+class AbortedJobsTest : public PrintSystemFixture, public ::testing::WithParamInterface<Made> {
+protected:
+    AbortedJobsTest() { abortsEach = true; }
+    // The slip number of the order stored last.
+    QString lastSlip() const { return q("USE.dat", "SELECT DID FROM USE ORDER BY USEID DESC LIMIT 1").toString(); }
+};
+
+// The print system takes each document, then aborts its job: nothing
+// prints. Staff are told each document as not printed, by its name; the
+// report screen does not say 出力完了; an order's documents are offered
+// at the next start.
+TEST_P(AbortedJobsTest, AJobTakenThenAbortedIsToldNotPrintedAndOfferedAgain)
+{
+    const Made made = GetParam();
+    printer::readQueues();
+    ASSERT_TRUE(WaitFor([&] { return printer::defaultPrinter() == queue.name(); }, kLongMs));
+    msgbox::clearShown();
+
+    // The documents made, and each as staff must be told it (a name as
+    // often as there are documents of it).
+    QStringList named;
+    QString slip;
+    switch (made) {
+    case Made::Order: {
+        FrmMain* f = openOrderScreen();
+        ordertest::commitOneSide(f);
+        ASSERT_TRUE(f->session().isStored());
+        slip = lastSlip();
+        named = {"伝票", "レシート"};
+        break;
+    }
+    case Made::Reprint: {
+        storeWithRecord();
+        slip = lastSlip();
+        msgbox::scriptAnswer(msgbox::Yes);
+        fixture::startAgain();
+        named = {"伝票No " + slip + " の伝票", "伝票No " + slip + " のレシート"};
+        break;
+    }
+    case Made::Report:
+        fixture::printTheDayReport();
+        named = {"レジ日報"};
+        break;
+    case Made::Label: {
+        FrmLP* f = FrmLP::instance();
+        f->show();
+        f->List->clickCell(1, 1);
+        f->Bt[1]->click();
+        const auto items = f->List1->findItems(queue.name(), Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1);
+        f->List1->setCurrentItem(items[0]);
+        emit f->List1->itemDoubleClicked(items[0]);
+        named = {"商品ラベル"};
+        break;
+    }
+    case Made::TestPrint: {
+        FrmSet* f = FrmSet::instance();
+        f->Combo3->setCurrentText("2");
+        f->Command3_Click();
+        named = {"テスト印刷", "伝票控え", "伝票控え"};
+        break;
+    }
+    }
+
+    // Each document told as not printed, by its name, as often as it was
+    // made.
+    const auto toldOf = [](const QString& name) {
+        int n = 0;
+        for (const QString& text : msgbox::shownTexts())
+            if (text.contains("印刷されていません"))
+                n += int(text.count("・" + name + "："));
+        return n;
+    };
+    const auto everyOneTold = [&] {
+        for (const QString& name : named)
+            if (toldOf(name) != named.count(name))
+                return false;
+        return true;
+    };
+    QLabel* said = FrmNIPP1::instance()->Label1;
+    const QString waits = "プリンタの応答を待っています。応答したら出力します。";
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return everyOneTold() && printer::handedOver() && !order::PrintRun::shared().waiting()
+                   && (made != Made::Report || said->text() != waits);
+        },
+        kLongMs))
+        << msgbox::shownTexts().join("\n----\n").toStdString();
+    // Taken by the queue, every one, and none printed.
+    EXPECT_EQ(queue.jobs().size(), named.size()) << queue.log().toStdString();
+    EXPECT_TRUE(queue.printed().isEmpty()) << queue.printed().join("\n").toStdString();
+    EXPECT_TRUE(pdfs().isEmpty()) << pdfs().join(" ").toStdString();
+    if (made == Made::Report) {
+        EXPECT_NE(said->text(), "出力完了");
+        EXPECT_TRUE(said->text().startsWith("出力できませんでした：レジ日報")) << said->text().toStdString();
+    }
+    if (made != Made::Order && made != Made::Reprint) {
+        EXPECT_FALSE(recorded());
+        return;
+    }
+    // Its record stays: the next start offers what did not print.
+    EXPECT_TRUE(recorded());
+    FrmMain::unload();
+    FrmStart::unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    msgbox::clearShown();
+    msgbox::scriptAnswer(msgbox::No);
+    fixture::startAgain();
+    ASSERT_FALSE(msgbox::shown().isEmpty());
+    EXPECT_EQ(msgbox::shown()[0].title, "印刷されていない注文");
+    EXPECT_TRUE(msgbox::shown()[0].text.contains("伝票とレシートが印刷されていません。\n伝票No：" + slip))
+        << msgbox::shown()[0].text.toStdString();
+    EXPECT_FALSE(recorded());
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, AbortedJobsTest,
+                         ::testing::Values(Made::Order, Made::Reprint, Made::Report, Made::Label, Made::TestPrint),
+                         [](const ::testing::TestParamInfo<Made>& info) { return std::string(Name(info.param)); });
 
 // The child: once the print system has named its default queue, prints an
 // order whose first document's lp stalls in its send; killed by the parent

@@ -149,8 +149,8 @@ TEST_F(DailyReportTest, DayWithPersonsFillsBothTablesAndPrintsBothRolls)
 
     const QStringList files = printed();
     ASSERT_EQ(files.size(), 2);
-    ASSERT_TRUE(files[0].endsWith("ReportNIP.pdf"));
-    ASSERT_TRUE(files[1].endsWith("ReportDeli.pdf"));
+    ASSERT_TRUE(files[0].endsWith("-レジ日報.pdf"));
+    ASSERT_TRUE(files[1].endsWith("-配達者伝票金額照会.pdf"));
 
     const QStringList report = lines(pdfText(files[0]));
     ASSERT_GE(report.size(), 4);
@@ -183,7 +183,7 @@ TEST_F(DailyReportTest, KindsFillOnlyTheirTablesAndPrintOnlyTheirRolls)
     EXPECT_EQ(nip(), kDayNip);
     EXPECT_EQ(deli(), QStringList{"前回|1|100"});
     ASSERT_EQ(printed().size(), 1);
-    EXPECT_TRUE(printed()[0].endsWith("ReportNIP.pdf"));
+    EXPECT_TRUE(printed()[0].endsWith("-レジ日報.pdf"));
 
     tick(f, false, true, false);
     f->Command1->click();
@@ -191,7 +191,7 @@ TEST_F(DailyReportTest, KindsFillOnlyTheirTablesAndPrintOnlyTheirRolls)
     EXPECT_EQ(nip(), kDayNip);
     EXPECT_EQ(deli(), kDayDeli);
     ASSERT_EQ(printed().size(), 2);
-    EXPECT_TRUE(printed()[1].endsWith("ReportDeli.pdf"));
+    EXPECT_TRUE(printed()[1].endsWith("-配達者伝票金額照会.pdf"));
 }
 
 TEST_F(DailyReportTest, PeriodTotalsByHourAndClassAndBreaksDownByDay)
