@@ -26,8 +26,10 @@ unfinishedprints::Print RecordOf(const StoredOrder& stored, const QString& print
                                  const printing::PrintedOrder& printed,
                                  const std::optional<unfinishedprints::Print>& before = std::nullopt)
 {
+    // The folder: a later start checks the record in the order log that
+    // holds the order.
     unfinishedprints::Print p{stored.useId, stored.slipNumber, stored.day, stored.record.total,
-                              printTime,    printed,           {},         stored.key};
+                              printTime,    printed,           {},         stored.key, Module1::gDataFolder};
     for (const printing::Document d : printing::RunDocuments(printed, gSettings))
         p.documents.append({d, unfinishedprints::State::Waiting, {}});
     if (before && before->documents.size() == p.documents.size())

@@ -25,6 +25,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cerrno>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <tuple>
@@ -108,6 +109,7 @@ QJsonObject toJson(const Print& p)
     return QJsonObject{
         {"useId", QString::number(p.useId)},
         {"orderKey", p.orderKey},
+        {"folder", p.folder},
         {"slipNumber", QString::number(p.slipNumber)},
         {"day", p.day.toString("yyyy/MM/dd")},
         {"total", QString::number(p.total)},
@@ -149,6 +151,7 @@ Print fromJson(const QJsonObject& j)
     p.orderKey = j.value("orderKey").toString();
     if (p.orderKey.isEmpty())
         throw std::runtime_error("no order identity in the record");
+    p.folder = j.value("folder").toString();
     p.slipNumber = wholeOf(j, "slipNumber");
     p.day = QDate::fromString(j.value("day").toString(), "yyyy/MM/dd");
     if (!p.day.isValid())
@@ -489,6 +492,17 @@ Found Unfinished(const QString& useFile)
         return {};
     Found found;
     db::Database use(useFile, db::Mode::ReadOnly);
+    // The order logs of other data folders the records name, opened once.
+    const QString startFolder = useFile.left(useFile.lastIndexOf('/') + 1);
+    std::map<QString, std::unique_ptr<db::Database>> others;
+    const auto logOf = [&](const Print& p) -> db::Database& {
+        if (p.folder.isEmpty() || p.folder == startFolder)
+            return use;
+        std::unique_ptr<db::Database>& other = others[p.folder];
+        if (!other)
+            other = std::make_unique<db::Database>(p.folder + "USE.dat", db::Mode::ReadOnly);
+        return *other;
+    };
     for (const QString& name : names) {
         const QString path = folder + "/" + name;
         // A record half written when the copy ended is no record.
@@ -506,7 +520,20 @@ Found Unfinished(const QString& useFile)
                 throw std::runtime_error(("unreadable record " + path + ": " + error.errorString()).toStdString());
             Print p = fromJson(doc.object());
             Resolve(p);
-            if (!isStored(use, p)) {
+            bool stored = false;
+            db::Database* log = nullptr;
+            try {
+                log = &logOf(p);
+                stored = isStored(*log, p);
+            } catch (const db::Error& e) {
+                if (log == &use)
+                    throw;
+                // Its own shop's log cannot be read now: the record waits.
+                logging::failure(e);
+                found.unreached.append(p);
+                continue;
+            }
+            if (!stored) {
                 // An order whose commit did not complete.
                 logging::failure("print record " + path + " dropped: not a stored order");
             } else if (HasUnprinted(p)) {
@@ -795,6 +822,15 @@ void OfferReprint(const QString& useFile, const QDate& today, QWidget* owner)
     }
     if (!found.prints.isEmpty())
         Reprint(found.prints, today, owner);
+    if (!found.unreached.isEmpty()) {
+        QStringList lines{"次の注文の印刷記録は、注文を保存したデータフォルダに接続出来ない為、確認出来ませんでした。"
+                          "次の起動時に、もう一度確認します。"};
+        for (const Print& p : found.unreached)
+            lines << QString("伝票番号 %1（%2）　データフォルダ %3")
+                         .arg(p.slipNumber)
+                         .arg(p.day.toString("yyyy/MM/dd"), QDir::toNativeSeparators(p.folder));
+        msgbox::show(lines.join("\n"), msgbox::Style::Exclamation, msgbox::kSystemError, owner);
+    }
     if (found.unreadable.isEmpty())
         return;
     // Nothing tells what they hold: told once, and gone.

@@ -57,6 +57,11 @@ struct Print {
     // transaction, which alone tells the record's order from another
     // counter's stored under the same row, day, slip and total.
     QString orderKey;
+    // The data folder whose order log holds the order (with its final
+    // separator): the record is checked there, whatever folder a later
+    // start works in. A record written before records carried it has none:
+    // it is checked in the start's folder.
+    QString folder;
 };
 // The same record, written the same.
 bool operator==(const Print& a, const Print& b);
@@ -126,6 +131,9 @@ struct Unreadable {
 struct Found {
     QVector<Print> prints;
     QVector<Unreadable> unreadable;
+    // Records of orders stored in a data folder that cannot be read now:
+    // kept for a later start, and told.
+    QVector<Print> unreached;
 };
 
 // The orders whose print run did not finish and that the order log useFile
@@ -135,8 +143,10 @@ struct Found {
 // printer (no one knows). Beside them, the records that cannot be read,
 // unless their file's name tells an order not stored. Records of orders not
 // stored and of runs that did print whole are removed (and logged), as are
-// files a crash left half written. Throws db::Error when the order log
-// cannot be read.
+// files a crash left half written. A record made in another data folder is
+// checked in that folder's order log; where that cannot be read it stays,
+// among the unreached. Throws db::Error when the order log useFile cannot
+// be read.
 Found Unfinished(const QString& useFile);
 
 // At the start: tells staff the slip numbers (with the day, for another day

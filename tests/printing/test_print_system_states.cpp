@@ -256,7 +256,7 @@ protected:
     void storeWithRecord()
     {
         const order::StoredOrder s = storeGyoza();
-        unfinishedprints::Print p{s.useId, s.slipNumber, kToday, 350, "12:00:00", {}, {}, s.key};
+        unfinishedprints::Print p{s.useId, s.slipNumber, kToday, 350, "12:00:00", {}, {}, s.key, {}};
         p.order.lines = {{"餃子", "1", "350"}};
         p.order.total = "350";
         p.order.slipNumber = QString::number(s.slipNumber);

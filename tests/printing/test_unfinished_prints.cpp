@@ -34,6 +34,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QMessageBox>
 #include <QProcess>
 #include <QRegularExpression>
@@ -186,7 +187,7 @@ protected:
     unfinishedprints::Print storeWithRecord(const QString& name, const QDate& day = kToday)
     {
         const order::StoredOrder s = storeGyoza(name, day);
-        unfinishedprints::Print p{s.useId, s.slipNumber, day, 350, "12:00:00", {}, {}, s.key};
+        unfinishedprints::Print p{s.useId, s.slipNumber, day, 350, "12:00:00", {}, {}, s.key, {}};
         p.order.lines = {{"餃子", "1", "350"}};
         p.order.total = "350";
         p.order.slipNumber = QString::number(s.slipNumber);
@@ -780,6 +781,34 @@ TEST_F(UnfinishedPrintsTest, OnlyStoredOrdersAreFoundOfAnyDayAndTheRestIsDropped
     EXPECT_EQ(found[2].order.lines.value(0).text, "餃子");
     EXPECT_EQ(found[2].printTime, "12:00:00");
     EXPECT_EQ(records().size(), 3);
+}
+
+// A record carries the data folder whose order log holds its order: a start
+// in another folder finds it in its own shop's log, not dropped as an
+// order the start's log does not hold; one whose folder cannot be reached
+// is kept, and told with its folder, for a later start.
+TEST_F(UnfinishedPrintsTest, ARecordIsCheckedInTheShopItWasMadeIn)
+{
+    QTemporaryDir shopB;
+    fixture::createInstallation(shopB.path(), true);
+    const QString b = shopB.path() + "/";
+    const order::StoredOrder inB =
+        order::StoreOrder(b + "SYSTEM.dat", b + "USE.dat", gyoza("別の店"), kToday, QTime(12, 0));
+    unfinishedprints::Print made{inB.useId, inB.slipNumber, kToday, 350, "12:00:00", {}, {}, inB.key, b};
+    made.order.lines = {{"餃子", "1", "350"}};
+    unfinishedprints::Write(made);
+    unfinishedprints::Print unreachable = made;
+    unreachable.useId = inB.useId + 1;
+    unreachable.folder = folder() + "/unmounted/";
+    unfinishedprints::Write(unreachable);
+
+    const unfinishedprints::Found found = unfinishedprints::Unfinished(file("USE.dat"));
+    ASSERT_EQ(found.prints.size(), 1);
+    EXPECT_EQ(found.prints[0].useId, inB.useId);
+    EXPECT_EQ(found.prints[0].folder, b);
+    ASSERT_EQ(found.unreached.size(), 1);
+    EXPECT_EQ(found.unreached[0].folder, folder() + "/unmounted/");
+    EXPECT_EQ(records().size(), 2);
 }
 
 // The questions of the start for a slip of today whose receipt did not
