@@ -52,6 +52,8 @@ tarvoni_logic_sources(platform
   storage.cpp
   storage.h
   textchars.cpp
+  sharewatch.cpp
+  sharewatch.h
   textchars.h
   weekdays.cpp
   weekdays.h

@@ -29,6 +29,7 @@
 #include "order/KeptCalls.h"
 #include "printing/UnfinishedPrints.h"
 #include "startup/FrmEnd.h"
+#include "platform/sharewatch.h"
 #include "startup/FrmPasw.h"
 #include "startup/FrmSet.h"
 #include "startup/FrmSetting.h"
@@ -150,6 +151,11 @@ QString PortFailureText(const QString& portNo, std::exception_ptr failure)
 
 // The notice of a caller-ID device that went, withdrawn once it is back.
 const msgbox::NoticeKey kCallerDeviceLost{"caller-ID device lost"};
+const msgbox::NoticeKey kDataFolderLost{"data folder lost"};
+// How often the data folder is looked at, and how long a look may go
+// unanswered before the folder counts as gone.
+constexpr int kShareLookMs = 2000;
+constexpr int kShareHungMs = 5000;
 
 } // namespace
 
@@ -669,6 +675,31 @@ void FrmStart::StopHoldingCalls()
     }
     // Once the main menu is up: the start-up shows it as Form_Load returns.
     QTimer::singleShot(0, mCallerLine, &startup::CallerLine::mainMenuUp);
+    WatchDataFolder();
+}
+
+void FrmStart::WatchDataFolder()
+{
+    if (mShareWatch)
+        return;
+    auto* watch = new sharewatch::ShareWatch([] { return gDataFolder; }, "SYSTEM.dat", kShareLookMs, kShareHungMs, this);
+    watch->setObjectName("ShareWatch");
+    mShareWatch = watch;
+    // Told at once by a notice that takes no keyboard; it holds while the
+    // folder is gone.
+    connect(watch, &sharewatch::ShareWatch::lost, this, [this](const QString& folder, const QString& why) {
+        logging::failure("data folder lost: " + folder + ": " + why);
+        msgbox::post(kDataFolderLost,
+                     "データフォルダに接続出来なくなりました。\n" + QDir::toNativeSeparators(folder) +
+                         "\nネットワークとデータフォルダの接続を確認して下さい。\n"
+                         "接続が戻るまで、注文や着信の記録は保存出来ません。",
+                     Style::Exclamation, msgbox::kSystemError, this);
+    });
+    connect(watch, &sharewatch::ShareWatch::back, this, [this](const QString& folder) {
+        msgbox::withdraw(kDataFolderLost);
+        msgbox::post("データフォルダに再接続しました。\n" + QDir::toNativeSeparators(folder), Style::Information,
+                     msgbox::kSystemError, this);
+    });
 }
 
 void FrmStart::FlagTodaysBirthdays()

@@ -174,6 +174,9 @@ private:
     class LinePort;
     std::unique_ptr<LinePort> mLinePort;
     startup::CallerLine* mCallerLine = nullptr;
+    // Watches the data folder from the main menu's start to the end.
+    void WatchDataFolder();
+    QObject* mShareWatch = nullptr;
     // What OpenCallerIdLine could not do, told once the start reaches it.
     std::exception_ptr mPortReadFailure;
     QString mPortFailure;
