@@ -12,7 +12,13 @@
 //   until it goes: the window manager can give it the keyboard neither
 //   when it shows nor when another window goes (its input hint is off, and
 //   it does not ask to be offered the keyboard). Touched and then gone, it
-//   gives the keyboard back to the window staff were in as it came.
+//   gives the keyboard back to the window staff were in as it came. The
+//   window manager never offers it among the windows staff go to (its
+//   Alt+Tab cycle, a task bar) nor falls back on it as another goes: it
+//   skips the task bar and the pager. Its keys count only while the
+//   keyboard it holds came to it by a touch: given the keyboard any other
+//   way (staff touched it, left it, and a program handed it back), the keys
+//   pressed in it go nowhere until staff touch it again.
 // - A form shown with a parent (its owner) stays above its owner while it is
 //   open, however staff touch the owner.
 // - A window that had the keyboard goes (a box answered, a form closed):

@@ -1,10 +1,11 @@
 // Calls that arrive while staff work in a form or answer a box, on a real X
 // server (Xvfb, 1024×768) under a window manager (openbox), with real keys
 // and clicks: a form closed after a call arrived gives the keyboard to the
-// order screen, so F1 typed next never dismisses the call unlogged; a box
-// that holds the calls off stays above them and answers its OK; the order
-// screen opened after the calls has its title bar on the screen. The active
-// window, the stacking and the frames are the window manager's own.
+// order screen, so F1 typed next never dismisses the call unlogged; a call
+// staff touched never comes back through the window manager's Alt+Tab; a
+// box that holds the calls off stays above them and answers its OK; the
+// order screen opened after the calls has its title bar on the screen. The
+// active window, the stacking and the frames are the window manager's own.
 #include "fixtures/Child.h"
 #include "fixtures/Crash.h"
 #include "fixtures/DisplayedWindows.h"
@@ -30,11 +31,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProcess>
 #include <QTimer>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -874,6 +877,80 @@ TARVONI_CHILD(ANoticePostedWhileStaffType)
     return 0;
 }
 
+// Clicks the point `at` gives until holds() does, three times at most (a
+// click the loaded X server dropped is given again); whether it held.
+bool clickUntil(const std::function<QPoint()>& at, const std::function<bool()>& holds)
+{
+    for (int tries = 0; tries < 3 && !holds(); ++tries) {
+        fixture::clickAt(at());
+        waitUntil(holds, 5);
+    }
+    return holds();
+}
+
+// The registration opened from the order screen, with a call over it that
+// staff touch once (a press on its caller's name) and leave again (a click
+// in the name box they type in). Alt+Tab is then pressed four times, each
+// time followed by F1: prints "alttab<i> <active window>" once the active
+// window changed (the keys given again when it did not within 5 s) and
+// "shown<i> 1" while the call still has its window. Then the X server's
+// keyboard is set on the call behind the window manager's back, as another
+// program may set it, and F1 pressed: "forced <the window F1 went to>"
+// ("none" when the call has gone) and "forcedshown 1" while it still has
+// its window. Staff go back to the registration and click the call's 閉じる:
+// "closed 1" once it has gone.
+TARVONI_CHILD(AltTabPastATouchedCall)
+{
+    FrmMain* order = startAtMainMenu(true);
+    auto* registration = static_cast<FrmURec*>(ordertest::openingNamed("registration")->open(order));
+    if (!registration || !waitUntil([registration] { return isActive(registration); }))
+        return 2;
+    const QPointer<FrmCall> call = ring(order, "0222111800");
+    if (!call || !waitUntil([call] { return onTop(call); }))
+        return 3;
+    const auto callShown = [call] { return call && call->isVisible(); };
+    if (!clickUntil([call] { return centreOnScreen(call->Label2); }, [call] { return isActive(call); }))
+        return 4;
+    const auto backToRegistration = [registration] {
+        return clickUntil([registration] { return pointClearOfOthers(registration->Text17); },
+                          [registration] { return isActive(registration); });
+    };
+    if (!backToRegistration())
+        return 5;
+
+    for (int i = 0; i < 4; ++i) {
+        const quint64 before = activeWindow();
+        for (int tries = 0; tries < 3 && activeWindow() == before; ++tries) {
+            fixture::pressKey("alt+Tab");
+            waitUntil([before] { return activeWindow() != before && activeWindow() != 0; }, 5);
+        }
+        print(QString("alttab%1 %2").arg(i).arg(activeWindowName()));
+        F1Watch f1;
+        fixture::pressKey("F1");
+        waitUntil([&f1] { return f1.released; }, 5);
+        print(QString("shown%1 %2").arg(i).arg(callShown() ? 1 : 0));
+    }
+
+    if (callShown()) {
+        QProcess focus;
+        focus.start("xdotool", {"windowfocus", QString::number(idOf(call))});
+        focus.waitForFinished(10000);
+        waitUntil([call] { return QGuiApplication::focusWindow() == call->windowHandle(); }, 5);
+        F1Watch f1;
+        fixture::pressKey("F1");
+        waitUntil([&f1] { return f1.released; }, 5);
+        print("forced " + f1.window);
+    } else {
+        print("forced none");
+    }
+    print(QString("forcedshown %1").arg(callShown() ? 1 : 0));
+    if (!callShown() || !backToRegistration())
+        return 0;
+    const bool closed = clickUntil([call] { return centreOnScreen(call->Command1); }, [callShown] { return !callShown(); });
+    print(QString("closed %1").arg(closed ? 1 : 0));
+    return 0;
+}
+
 // The lines a child printed, by their first word.
 std::map<QString, QString> readWords(const QString& out)
 {
@@ -1047,6 +1124,29 @@ INSTANTIATE_TEST_SUITE_P(Keys, TouchedCallTest,
                              std::replace(name.begin(), name.end(), ' ', '_');
                              return name;
                          });
+
+using AltTabPastACallTest = fixture::WindowManagerTest;
+
+// A call staff touched once stays out of the window manager's Alt+Tab: it
+// never takes the keyboard unseen, so F1 meant for another window never
+// drops it; handed the keyboard behind the window manager's back, its keys
+// count only once staff touch it again. Closed, it has its one row.
+TEST_F(AltTabPastACallTest, NeverGivesATouchedCallTheKeyboardAndF1MeantElsewhereLeavesIt)
+{
+    const QString out = runOnDisplay("AltTabPastATouchedCall");
+    ASSERT_FALSE(out.isEmpty());
+    SCOPED_TRACE(out.toStdString());
+    std::map<QString, QString> words = readWords(out);
+    for (int i = 0; i < 4; ++i) {
+        const std::string n = std::to_string(i);
+        EXPECT_NE(words["alttab" + QString::fromStdString(n)].toStdString(), "FrmCall") << n;
+        EXPECT_EQ(words["shown" + QString::fromStdString(n)].toStdString(), "1") << n;
+    }
+    EXPECT_EQ(words["forced"].toStdString(), "FrmCall") << "the keyboard was set on the call";
+    EXPECT_EQ(words["forcedshown"].toStdString(), "1");
+    EXPECT_EQ(words["closed"].toStdString(), "1");
+    EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM USE WHERE USETEL = '0222111800'").toInt(), 1);
+}
 
 class OrderEntryFromATouchedCallTest : public fixture::WindowManagerTest,
                                        public ::testing::WithParamInterface<const char*> { };
