@@ -421,6 +421,25 @@ void sinkUnderBlockingWindows()
             w->windowHandle()->lower();
 }
 
+// What waits under the forms staff finish the order in, as the shop's code
+// words it; empty when nothing waits.
+QString& waitingNote()
+{
+    static QString note;
+    return note;
+}
+
+// A form staff finish the order in says in its title what waits under it:
+// its own title (the widget's), followed by the note while one is given.
+// Only its native window's title changes.
+void showWaitingNote(QWidget* w)
+{
+    if (!w->isWindow() || !w->property(kAboveCallsMark).toBool() || !w->windowHandle())
+        return;
+    const QString& note = waitingNote();
+    w->windowHandle()->setTitle(note.isEmpty() ? w->windowTitle() : w->windowTitle() + QChar(0x3000) + note);
+}
+
 void placeAsShown(QWidget* w)
 {
     if (!w->isWindow())
@@ -463,9 +482,10 @@ void placeAsShown(QWidget* w)
         if (QWindow* handle = w->windowHandle())
             handle->setProperty(kShownAt, ++shownCount());
         // A form staff finish the order in (or one opened over it) comes
-        // over the calls shown.
+        // over the calls shown, and says that they wait.
         if (finishes(w) && anyKeptWindowShown(w))
             keepBlockingWindowsAbove();
+        showWaitingNote(w);
     }
     if (!opensAboveKept(w)) {
         // A window that was kept above while it was owned, then shown as a
@@ -738,6 +758,11 @@ protected:
             if (watched->isWidgetType() && watched == QApplication::activeWindow())
                 activated(static_cast<QWidget*>(watched));
             break;
+        case QEvent::WindowTitleChange:
+            // Its own code gave it another title.
+            if (watched->isWidgetType())
+                showWaitingNote(static_cast<QWidget*>(watched));
+            break;
         case QEvent::Expose:
             if (auto* window = qobject_cast<QWindow*>(watched))
                 exposed(window);
@@ -799,6 +824,17 @@ void declare(QWidget* window, Role role)
         window->setProperty(kOwnWindowMark, true);
         break;
     }
+}
+
+void setWaitingNote(const QString& note)
+{
+    if (note == waitingNote())
+        return;
+    waitingNote() = note;
+    if (!qApp)
+        return;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        showWaitingNote(w);
 }
 
 void bringForward(QWidget* window)

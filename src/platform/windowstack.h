@@ -33,9 +33,11 @@
 //   while it shows, and so does every window staff open after it while it
 //   shows (a registration opened while the staff dialog waits): each lies
 //   above those shown before it, so the window staff go back to is the one
-//   on top.
+//   on top. The arriving windows lie under it, so it says in its title what
+//   waits there (setWaitingNote).
 #pragma once
 
+class QString;
 class QWidget;
 
 namespace windowstack {
@@ -82,6 +84,13 @@ enum class Role {
     OwnWindow,
 };
 void declare(QWidget* window, Role role);
+
+// What waits for staff under the forms staff press to finish the order
+// (Role::Finishing), worded by the shop's code, which gives it again
+// whenever it changes; the empty text when nothing waits. While a note is
+// given, each such form shows it in its title after its own (its native
+// window's title: the widget keeps its own).
+void setWaitingNote(const QString& note);
 
 // Brings a shown window to the front, as staff asked for it again: raised,
 // and given the keyboard when its role lets it take the keyboard.

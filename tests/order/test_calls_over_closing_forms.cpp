@@ -3,9 +3,11 @@
 // and clicks: a form closed after a call arrived gives the keyboard to the
 // order screen, so F1 typed next never dismisses the call unlogged; a call
 // staff touched never comes back through the window manager's Alt+Tab; a
-// box that holds the calls off stays above them and answers its OK; the
-// order screen opened after the calls has its title bar on the screen. The
-// active window, the stacking and the frames are the window manager's own.
+// box that holds the calls off stays above them and answers its OK; a form
+// that finishes the order stays above the calls and says in its title how
+// many wait under it; the order screen opened after the calls has its title
+// bar on the screen. The active window, the stacking, the frames and the
+// titles are the window manager's own.
 #include "fixtures/Child.h"
 #include "fixtures/Crash.h"
 #include "fixtures/DisplayedWindows.h"
@@ -718,7 +720,9 @@ private:
 // its slip entry). TARVONI_CALLS calls arrive while it is open: three call
 // windows, and with four the notice of the call not shown. Prints "covered
 // <n>": the call windows and notice the window manager stacks above the
-// form that lie over any part of it, once none does (or after 10 s). Then
+// form that lie over any part of it, once none does (or after 10 s);
+// "title <its title as the window manager shows it>" once it names the calls
+// that wait (or after 10 s) and "own <the form's own title>". Then
 // what staff press to finish is pressed where the windows that arrived lie
 // across it: the staff button (the last one a call or the notice lies
 // across) or the keyboard's 決定, clicked at its centre ("chosen 1" once the
@@ -783,6 +787,11 @@ TARVONI_CHILD(CallsOverAFormThatFinishesTheOrder)
     };
     waitUntil([&] { return covering() == 0; }, 10);
     print(QString("covered %1").arg(covering()));
+    // The calls lie under it: its title says how many wait.
+    const QString waiting = form->windowTitle() + QString("　着信あり（%1件）").arg(arrived.size());
+    waitUntil([&] { return fixture::titleOf(idOf(form)) == waiting; }, 10);
+    print("title " + fixture::titleOf(idOf(form)));
+    print("own " + form->windowTitle());
     print(QString("buttons %1").arg(buttonsCovered()));
     // The button of the form the windows that arrived lie across, the
     // latest of them first; the first of the buttons when none does.
@@ -948,6 +957,70 @@ TARVONI_CHILD(AltTabPastATouchedCall)
         return 0;
     const bool closed = clickUntil([call] { return centreOnScreen(call->Command1); }, [callShown] { return !callShown(); });
     print(QString("closed %1").arg(closed ? 1 : 0));
+    return 0;
+}
+
+// The screen keyboard, opened with a real click on the keyboard on the
+// button beside the registration's first box, where staff type; calls ring while it is open
+// and lie under it. Prints "<moment> <the keyboard's title as the window
+// manager shows it>" once it is the one expected then (or after 10 s) and
+// "<moment>-under <calls the window manager stacks under the keyboard>"
+// and "<moment>-hidden 1" while the keyboard hides the first call whole,
+// at "open" (no call yet), "one" and "two" (a call rung each time: the
+// first comes to a place the keyboard lies across, the second below it);
+// then staff click 閉じる on the later call ("closedone"), move the
+// keyboard off the other, as staff drag it, and click its 閉じる
+// ("closedall").
+// Prints "keyboard 1" when the keyboard stayed open.
+TARVONI_CHILD(CallsRingUnderTheScreenKeyboard)
+{
+    FrmMain* order = startAtMainMenu(true);
+    auto* registration = static_cast<FrmURec*>(ordertest::openingNamed("registration")->open(order));
+    if (!registration || !waitUntil([registration] { return isActive(registration); }))
+        return 2;
+    QWidget* key = registration->findChild<QWidget*>("KeyboardIcon(0)");
+    const auto keyboardUp = [] { return FrmKeyB::loaded() && isActive(FrmKeyB::instance()); };
+    if (!key || !clickUntil([key] { return centreOnScreen(key); }, keyboardUp))
+        return 3;
+    FrmKeyB* keyboard = FrmKeyB::instance();
+    // Across the first places the call windows come to.
+    keyboard->move(40, 20);
+    fixture::waitUntilPlaced(keyboard);
+    const QString own = keyboard->windowTitle();
+    QList<QPointer<FrmCall>> calls;
+    const auto moment = [&](const QString& name, int waiting) {
+        const QString expected = waiting == 0 ? own : own + QString("　着信あり（%1件）").arg(waiting);
+        waitUntil([&] { return fixture::titleOf(idOf(keyboard)) == expected; }, 10);
+        print(name + " " + fixture::titleOf(idOf(keyboard)));
+        const QList<quint64> stacked = fixture::stacking();
+        int under = 0;
+        for (const QPointer<FrmCall>& call : calls)
+            if (call && call->isVisible() && stacked.indexOf(idOf(call)) >= 0
+                && stacked.indexOf(idOf(call)) < stacked.indexOf(idOf(keyboard)))
+                ++under;
+        print(QString("%1-under %2").arg(name).arg(under));
+        const QPointer<FrmCall> first = calls.value(0);
+        const bool hidden = first && fixture::frameOf(idOf(keyboard)).contains(fixture::frameOf(idOf(first)));
+        print(QString("%1-hidden %2").arg(name).arg(hidden ? 1 : 0));
+    };
+    moment("open", 0);
+    for (const char* name : {"one", "two"}) {
+        calls << ring(order, QString("022211190%1").arg(calls.size()));
+        waitUntil([&] { return fixture::placeOf(idOf(calls.last())) >= 0; });
+        moment(name, int(calls.size()));
+    }
+    // The later call, in the place below the keyboard, is closed first; the
+    // keyboard is then moved off the other, as staff drag it.
+    for (const char* name : {"closedone", "closedall"}) {
+        if (calls.size() == 1) {
+            keyboard->move(40, 400);
+            fixture::waitUntilPlaced(keyboard);
+        }
+        const QPointer<FrmCall> call = calls.takeLast();
+        clickUntil([call] { return uncoveredPoint(call->Command1); }, [call] { return !call || !call->isVisible(); });
+        moment(name, int(calls.size()));
+    }
+    print(QString("keyboard %1").arg(keyboard->isVisible() ? 1 : 0));
     return 0;
 }
 
@@ -1260,7 +1333,8 @@ void PrintTo(const Finishing& f, std::ostream* os)
 class FormUnderCallsTest : public fixture::WindowManagerTest, public ::testing::WithParamInterface<Finishing> { };
 
 // What staff press to finish the order stays above the calls and the notice
-// of the calls not shown that come while it waits, whole: a tap aimed at
+// of the calls not shown that come while it waits, whole, and says in its
+// title how many wait under it: a tap aimed at
 // a staff member where a call lies across chooses that member (the order is
 // stored), the keyboard's 決定 sends its text, the slip number typed lands
 // in the slip entry.
@@ -1275,6 +1349,9 @@ TEST_P(FormUnderCallsTest, StaysAboveTheCallsAndWhatStaffPressWorks)
     std::map<QString, QString> words = readWords(out);
     EXPECT_EQ(words["covered"].toStdString(), "0");
     EXPECT_EQ(words["buttons"].toStdString(), "0");
+    const int waiting = std::min(f.calls, FrmCall::kSlots + 1); // the fourth call's notice counts as one
+    EXPECT_EQ(words["title"].toStdString(),
+              (words["own"] + QString("　着信あり（%1件）").arg(waiting)).toStdString());
     const std::string form = f.form;
     if (form == "staff" || form == "keyboard")
         EXPECT_EQ(words["chosen"].toStdString(), "1");
@@ -1293,5 +1370,29 @@ INSTANTIATE_TEST_SUITE_P(Forms, FormUnderCallsTest,
                              return std::string(info.param.form) + "_" + std::to_string(info.param.calls)
                                     + (info.param.callsFirst ? "_after" : "");
                          });
+
+using CallsUnderTheScreenKeyboardTest = fixture::WindowManagerTest;
+
+// Calls that ring while staff type on the screen keyboard lie under it:
+// its title says how many wait, as they come and go, and says nothing once
+// none waits.
+TEST_F(CallsUnderTheScreenKeyboardTest, ItsTitleSaysHowManyWaitUntilNoneDoes)
+{
+    const QString out = runOnDisplay("CallsRingUnderTheScreenKeyboard");
+    ASSERT_FALSE(out.isEmpty());
+    SCOPED_TRACE(out.toStdString());
+    std::map<QString, QString> words = readWords(out);
+    const std::map<std::string, std::string> titles{{"open", "スクリーンキーボード"},
+                                                    {"one", "スクリーンキーボード　着信あり（1件）"},
+                                                    {"two", "スクリーンキーボード　着信あり（2件）"},
+                                                    {"closedone", "スクリーンキーボード　着信あり（1件）"},
+                                                    {"closedall", "スクリーンキーボード"}};
+    for (const auto& [moment, title] : titles)
+        EXPECT_EQ(words[QString::fromStdString(moment)].toStdString(), title) << moment;
+    EXPECT_EQ(words["one-under"].toStdString(), "1");
+    EXPECT_EQ(words["one-hidden"].toStdString(), "1") << "the call lay wholly under the keyboard";
+    EXPECT_EQ(words["two-under"].toStdString(), "2");
+    EXPECT_EQ(words["keyboard"].toStdString(), "1");
+}
 
 } // namespace
