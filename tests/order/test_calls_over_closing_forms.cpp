@@ -897,28 +897,42 @@ bool clickUntil(const std::function<QPoint()>& at, const std::function<bool()>& 
     return holds();
 }
 
-// The registration opened from the order screen, with a call over it that
-// staff touch once (a press on its caller's name) and leave again (a click
-// in the name box they type in). Alt+Tab is then pressed four times, each
-// time followed by F1: prints "alttab<i> <active window>" once the active
-// window changed (the keys given again when it did not within 5 s) and
-// "shown<i> 1" while the call still has its window. Then the X server's
-// keyboard is set on the call behind the window manager's back, as another
-// program may set it, and F1 pressed: "forced <the window F1 went to>"
-// ("none" when the call has gone) and "forcedshown 1" while it still has
-// its window. Staff go back to the registration and click the call's 閉じる:
-// "closed 1" once it has gone.
-TARVONI_CHILD(AltTabPastATouchedCall)
+// The registration opened from the order screen, with a call over it; with
+// TARVONI_TOUCH=notice three more calls ring (two windows and the notice of
+// the call not shown). Staff touch the call, or the notice (a press on its
+// text), once and leave it again (a click in the name box they type in).
+// Alt+Tab is then pressed four times, each time followed by F1: prints
+// "alttab<i> <active window>" once the active window changed (the keys
+// given again when it did not within 5 s) and "shown<i> 1" while the window
+// touched is still shown. Then the X server's keyboard is set on it behind
+// the window manager's back, as another program may set it, and the key
+// that answers it is pressed (the call's F1, the notice's Return): "forced
+// <the window the key went to>" ("none" when it has gone) and "forcedshown
+// 1" while it is still shown. Staff go back to the registration and click
+// its 閉じる: "closed 1" once it has gone.
+TARVONI_CHILD(AltTabPastATouchedWindow)
 {
+    const bool notice = qEnvironmentVariable("TARVONI_TOUCH") == "notice";
     FrmMain* order = startAtMainMenu(true);
     auto* registration = static_cast<FrmURec*>(ordertest::openingNamed("registration")->open(order));
     if (!registration || !waitUntil([registration] { return isActive(registration); }))
         return 2;
-    const QPointer<FrmCall> call = ring(order, "0222111800");
+    FrmCall* call = ring(order, "0222111800");
     if (!call || !waitUntil([call] { return onTop(call); }))
         return 3;
-    const auto callShown = [call] { return call && call->isVisible(); };
-    if (!clickUntil([call] { return centreOnScreen(call->Label2); }, [call] { return isActive(call); }))
+    if (notice)
+        ringCalls(order, FrmCall::kSlots);
+    QWidget* face = call->Label2;
+    QWidget* closer = call->Command1;
+    if (notice) {
+        if (!FrmUp::loaded())
+            return 3;
+        face = FrmUp::instance()->Label1;
+        closer = FrmUp::instance()->Command1;
+    }
+    const QPointer<QWidget> touched = face->window();
+    const auto shown = [touched] { return touched && touched->isVisible(); };
+    if (!clickUntil([face] { return centreOnScreen(face); }, [touched] { return isActive(touched); }))
         return 4;
     const auto backToRegistration = [registration] {
         return clickUntil([registration] { return pointClearOfOthers(registration->Text17); },
@@ -937,25 +951,25 @@ TARVONI_CHILD(AltTabPastATouchedCall)
         F1Watch f1;
         fixture::pressKey("F1");
         waitUntil([&f1] { return f1.released; }, 5);
-        print(QString("shown%1 %2").arg(i).arg(callShown() ? 1 : 0));
+        print(QString("shown%1 %2").arg(i).arg(shown() ? 1 : 0));
     }
 
-    if (callShown()) {
+    if (shown()) {
         QProcess focus;
-        focus.start("xdotool", {"windowfocus", QString::number(idOf(call))});
+        focus.start("xdotool", {"windowfocus", QString::number(idOf(touched))});
         focus.waitForFinished(10000);
-        waitUntil([call] { return QGuiApplication::focusWindow() == call->windowHandle(); }, 5);
-        F1Watch f1;
-        fixture::pressKey("F1");
-        waitUntil([&f1] { return f1.released; }, 5);
-        print("forced " + f1.window);
+        waitUntil([touched] { return QGuiApplication::focusWindow() == touched->windowHandle(); }, 5);
+        KeyWatch answer(notice ? Qt::Key_Return : Qt::Key_F1);
+        fixture::pressKey(notice ? "Return" : "F1");
+        waitUntil([&answer] { return !answer.window.isEmpty(); }, 5);
+        print("forced " + answer.window);
     } else {
         print("forced none");
     }
-    print(QString("forcedshown %1").arg(callShown() ? 1 : 0));
-    if (!callShown() || !backToRegistration())
+    print(QString("forcedshown %1").arg(shown() ? 1 : 0));
+    if (!shown() || !backToRegistration())
         return 0;
-    const bool closed = clickUntil([call] { return centreOnScreen(call->Command1); }, [callShown] { return !callShown(); });
+    const bool closed = clickUntil([closer] { return uncoveredPoint(closer); }, [shown] { return !shown(); });
     print(QString("closed %1").arg(closed ? 1 : 0));
     return 0;
 }
@@ -1198,28 +1212,47 @@ INSTANTIATE_TEST_SUITE_P(Keys, TouchedCallTest,
                              return name;
                          });
 
-using AltTabPastACallTest = fixture::WindowManagerTest;
+struct Left {
+    const char* touch;  // what staff touched and left: "call" or "notice"
+    const char* name;   // its window's name
+    const char* number; // the call it stands for, with its one row at the end
+};
 
-// A call staff touched once stays out of the window manager's Alt+Tab: it
-// never takes the keyboard unseen, so F1 meant for another window never
-// drops it; handed the keyboard behind the window manager's back, its keys
-// count only once staff touch it again. Closed, it has its one row.
-TEST_F(AltTabPastACallTest, NeverGivesATouchedCallTheKeyboardAndF1MeantElsewhereLeavesIt)
+void PrintTo(const Left& l, std::ostream* os)
 {
-    const QString out = runOnDisplay("AltTabPastATouchedCall");
+    *os << l.touch;
+}
+
+class AltTabPastATouchedWindowTest : public fixture::WindowManagerTest, public ::testing::WithParamInterface<Left> { };
+
+// A call or the notice of calls not shown that staff touched once stays out
+// of the window manager's Alt+Tab: it never takes the keyboard unseen, so
+// F1 meant for another window never drops a call; handed the keyboard
+// behind the window manager's back, its keys count only once staff touch it
+// again. Closed, the call has its one row (the notice's call, logged as it
+// rang, keeps its one).
+TEST_P(AltTabPastATouchedWindowTest, NeverGivesItTheKeyboardAndKeysMeantElsewhereLeaveIt)
+{
+    const QString out = runOnDisplay("AltTabPastATouchedWindow", {QString("TARVONI_TOUCH=") + GetParam().touch});
     ASSERT_FALSE(out.isEmpty());
     SCOPED_TRACE(out.toStdString());
     std::map<QString, QString> words = readWords(out);
     for (int i = 0; i < 4; ++i) {
-        const std::string n = std::to_string(i);
-        EXPECT_NE(words["alttab" + QString::fromStdString(n)].toStdString(), "FrmCall") << n;
-        EXPECT_EQ(words["shown" + QString::fromStdString(n)].toStdString(), "1") << n;
+        const QString n = QString::number(i);
+        EXPECT_NE(words["alttab" + n].toStdString(), "FrmCall") << i;
+        EXPECT_NE(words["alttab" + n].toStdString(), "FrmUp") << i;
+        EXPECT_EQ(words["shown" + n].toStdString(), "1") << i;
     }
-    EXPECT_EQ(words["forced"].toStdString(), "FrmCall") << "the keyboard was set on the call";
+    EXPECT_EQ(words["forced"].toStdString(), GetParam().name) << "the keyboard was set on it";
     EXPECT_EQ(words["forcedshown"].toStdString(), "1");
     EXPECT_EQ(words["closed"].toStdString(), "1");
-    EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM USE WHERE USETEL = '0222111800'").toInt(), 1);
+    EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM USE WHERE USETEL = ?", {QString(GetParam().number)}).toInt(), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Touched, AltTabPastATouchedWindowTest,
+                         ::testing::Values(Left{"call", "FrmCall", "0222111800"},
+                                           Left{"notice", "FrmUp", "0222111620"}), // the fourth call
+                         [](const ::testing::TestParamInfo<Left>& info) { return std::string(info.param.touch); });
 
 class OrderEntryFromATouchedCallTest : public fixture::WindowManagerTest,
                                        public ::testing::WithParamInterface<const char*> { };
