@@ -81,6 +81,12 @@ bool CallFlow::NoticeShown()
     return Module1::gCall.noticeShown != 0;
 }
 
+QString CallFlow::WaitingNote(int windowsShown, bool noticeShown)
+{
+    const int waiting = windowsShown + (noticeShown ? 1 : 0);
+    return waiting > 0 ? "着信あり（" + QString::number(waiting) + "件）" : QString();
+}
+
 void CallFlow::callCameIn(const QString& number, const QString& shown, const QDateTime& rang)
 {
     m_number = number;

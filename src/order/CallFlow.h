@@ -52,6 +52,11 @@ public:
     // waiting is up.
     static int WindowsShown();
     static bool NoticeShown();
+    // What staff are told of the calls waiting for them where those lie out
+    // of sight (under the forms that finish the order): 「着信あり（N件）」,
+    // N the call windows on screen and the notice of the calls not shown
+    // (one more while it is up); the empty text when none waits.
+    static QString WaitingNote(int windowsShown, bool noticeShown);
 
     // ---- the call that came in last: number as the line gave it (or the
     // one-letter code of a withheld, refused or public-phone call), shown as

@@ -2,6 +2,7 @@
 
 #include "order/BoxQuestions.h"
 #include "order/CallFlow.h"
+#include "order/CallsWaiting.h"
 #include "order/KeptCalls.h"
 #include "order/OrderStore.h"
 #include "platform/Form.h"
@@ -461,6 +462,7 @@ FrmCall* FrmCall::OpenCall(const customerpanel::Caller& caller, const QDateTime&
         slot = qBound(0, gCall.windowCount, kSlots - 1);
     w->PlaceInSlot(slot);
     w->mCounted = order::CallFlow::WindowShown();
+    order::TellCallsWaiting();
     return w;
 }
 
@@ -531,8 +533,10 @@ qint64 FrmCall::LogCall()
 
 void FrmCall::LowerWindowCount()
 {
-    if (mCounted)
+    if (mCounted) {
         order::CallFlow::WindowGone();
+        order::TellCallsWaiting();
+    }
     mCounted = false;
 }
 

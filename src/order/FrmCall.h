@@ -10,8 +10,10 @@
 // are told, so that a copy that ends meanwhile loses no call: the next start
 // writes its row. F1 gives up a kept call with its window.
 // The window takes the keyboard only once staff touch it (no window that
-// closes hands it over, so F1 typed for another window never dismisses a
-// call); from then on its keys work: F1, and its buttons' keys.
+// closes hands it over, and the window manager never offers it among the
+// windows staff go to with Alt+Tab, so F1 typed for another window never
+// dismisses a call); its keys work, F1 and its buttons' keys, while the
+// keyboard came to it by a touch (see windowstack).
 //
 // The order screen's call handling opens one with FrmCall::OpenCall, passing
 // the caller it looked up and how to find the order screen later; the window

@@ -12,6 +12,7 @@
 #include "platform/ui.h"
 #include "shared/Module1.h"
 #include "shared/Numbers.h"
+#include "order/CallsWaiting.h"
 #include "order/FrmCall.h"
 #include "order/FrmUp.h"
 
@@ -69,6 +70,7 @@ void FrmMain::incomingCall(const QString& number, const QString& shown, const QD
                     Qt::UniqueConnection);
             forms::showOwned(FrmUp::instance(), this);
             order::CallFlow::NoticeUp(true);
+            order::TellCallsWaiting();
         }
         if (routing.logged) {
             // Kept at once; a row another counter's hold keeps from the log

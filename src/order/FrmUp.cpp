@@ -2,6 +2,7 @@
 
 #include "order/BoxQuestions.h"
 #include "order/CallFlow.h"
+#include "order/CallsWaiting.h"
 #include "platform/ui.h"
 #include "platform/windowstack.h"
 
@@ -34,6 +35,7 @@ FrmUp::FrmUp()
 FrmUp::~FrmUp()
 {
     order::CallFlow::NoticeUp(false);
+    order::TellCallsWaiting();
 }
 
 void FrmUp::Form_Load()
@@ -47,6 +49,7 @@ void FrmUp::Command1_Click()
     if (!LogHiddenCalls())
         return;
     order::CallFlow::NoticeUp(false);
+    order::TellCallsWaiting();
     unload();
 }
 
@@ -81,6 +84,7 @@ void FrmUp::closeEvent(QCloseEvent* e)
     e->accept();
     if (loaded() && instance() == this) {
         order::CallFlow::NoticeUp(false);
+        order::TellCallsWaiting();
         unload();
     }
 }

@@ -37,6 +37,8 @@ tarvoni_logic_sources(order
 tarvoni_forms_sources(order
   BoxQuestions.cpp
   BoxQuestions.h
+  CallsWaiting.cpp
+  CallsWaiting.h
   CustomerResultsView.cpp
   CustomerResultsView.h
   FrmACCT.cpp

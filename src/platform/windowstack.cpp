@@ -36,6 +36,9 @@ constexpr char kShownAt[] = "tarvoni.shownAt";
 // Set on an arriving window as staff touch it: how many windows had been
 // shown by then (see shownCount).
 constexpr char kTouchedAt[] = "tarvoni.touchedAt";
+// Set on an arriving window while the keyboard it holds came to it by a
+// touch of staff's: its keys count only then.
+constexpr char kKeysByTouch[] = "tarvoni.keysByTouch";
 // Set on an owned window that was made a dialog here, for its owner.
 constexpr char kOwnedMark[] = "tarvoni.ownedByItsParent";
 // Set on a form staff press to finish the order (the staff dialog, the
@@ -92,6 +95,53 @@ void refuseKeyboardOffers(QWindow* window)
         return;
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, protocols, XCB_ATOM_ATOM, 32, uint32_t(kept.size()),
                         kept.data());
+    xcb_flush(c);
+}
+
+// The window manager offers staff the windows it lists to go to (its
+// Alt+Tab cycle, a task bar, a pager), and gives the keyboard to one of them
+// when the window that had it goes. An arriving window is kept out of them:
+// it says it skips the task bar and the pager. Before its native window is
+// mapped the states are written on it, where the window manager reads them
+// as it takes the window on (Qt adds its own states to those it finds);
+// once it is mapped the window manager is asked to add them, as a window
+// made anew as Qt maps it has none.
+void keepOutOfWindowLists(QWindow* window, bool mapped)
+{
+    xcb_connection_t* c = x11();
+    if (!c)
+        return;
+    static const xcb_atom_t state = atomNamed(c, "_NET_WM_STATE");
+    static const xcb_atom_t skipTaskbar = atomNamed(c, "_NET_WM_STATE_SKIP_TASKBAR");
+    static const xcb_atom_t skipPager = atomNamed(c, "_NET_WM_STATE_SKIP_PAGER");
+    const auto id = xcb_window_t(window->winId());
+    if (mapped) {
+        xcb_client_message_event_t ask{};
+        ask.response_type = XCB_CLIENT_MESSAGE;
+        ask.format = 32;
+        ask.window = id;
+        ask.type = state;
+        ask.data.data32[0] = 1; // _NET_WM_STATE_ADD
+        ask.data.data32[1] = skipTaskbar;
+        ask.data.data32[2] = skipPager;
+        ask.data.data32[3] = 1; // asked by the application
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char*>(&ask));
+    } else {
+        std::vector<xcb_atom_t> states;
+        if (xcb_get_property_reply_t* reply
+            = xcb_get_property_reply(c, xcb_get_property(c, 0, id, state, XCB_ATOM_ATOM, 0, 1024), nullptr)) {
+            const auto* listed = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+            states.assign(listed, listed + xcb_get_property_value_length(reply) / int(sizeof(xcb_atom_t)));
+            std::free(reply);
+        }
+        for (const xcb_atom_t skip : {skipTaskbar, skipPager})
+            if (std::find(states.begin(), states.end(), skip) == states.end())
+                states.push_back(skip);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32, uint32_t(states.size()),
+                            states.data());
+    }
     xcb_flush(c);
 }
 
@@ -371,6 +421,25 @@ void sinkUnderBlockingWindows()
             w->windowHandle()->lower();
 }
 
+// What waits under the forms staff finish the order in, as the shop's code
+// words it; empty when nothing waits.
+QString& waitingNote()
+{
+    static QString note;
+    return note;
+}
+
+// A form staff finish the order in says in its title what waits under it:
+// its own title (the widget's), followed by the note while one is given.
+// Only its native window's title changes.
+void showWaitingNote(QWidget* w)
+{
+    if (!w->isWindow() || !w->property(kAboveCallsMark).toBool() || !w->windowHandle())
+        return;
+    const QString& note = waitingNote();
+    w->windowHandle()->setTitle(note.isEmpty() ? w->windowTitle() : w->windowTitle() + QChar(0x3000) + note);
+}
+
 void placeAsShown(QWidget* w)
 {
     if (!w->isWindow())
@@ -388,6 +457,7 @@ void placeAsShown(QWidget* w)
         setTakesKeyboard(w, false);
         if (QWindow* handle = w->windowHandle()) {
             refuseKeyboardOffers(handle);
+            keepOutOfWindowLists(handle, false);
             handle->setProperty(kRaiseWhenExposed, true);
         }
         // Touched and answered, it gives the keyboard back to the window
@@ -412,9 +482,10 @@ void placeAsShown(QWidget* w)
         if (QWindow* handle = w->windowHandle())
             handle->setProperty(kShownAt, ++shownCount());
         // A form staff finish the order in (or one opened over it) comes
-        // over the calls shown.
+        // over the calls shown, and says that they wait.
         if (finishes(w) && anyKeptWindowShown(w))
             keepBlockingWindowsAbove();
+        showWaitingNote(w);
     }
     if (!opensAboveKept(w)) {
         // A window that was kept above while it was owned, then shown as a
@@ -434,11 +505,14 @@ void placeAsShown(QWidget* w)
 // native window anew as it maps it when the window was told to stay on top
 // (or no longer) since it was made, as an arriving window is when it comes
 // over the calls (see placeAsShown): the window made anew offers the
-// keyboard again, so the offer is struck from it too.
+// keyboard again, so the offer is struck from it too, and it is kept out
+// of the window manager's lists again.
 void shownOnScreen(QWidget* w)
 {
-    if (w->isWindow() && w->property(kArrivingMark).toBool() && w->windowHandle())
+    if (w->isWindow() && w->property(kArrivingMark).toBool() && w->windowHandle()) {
         refuseKeyboardOffers(w->windowHandle());
+        keepOutOfWindowLists(w->windowHandle(), true);
+    }
 }
 
 // A window kept on top went: with none left, every window kept above for
@@ -593,15 +667,30 @@ void activated(QWidget* w)
 }
 
 // Staff touched an arriving window: from now on it takes the keyboard, as
-// any window does, until it goes; it takes it at once.
+// any window does, until it goes; it takes it at once. Its keys count
+// until it loses the keyboard (see keysCount).
 void touched(QWidget* w)
 {
     QWidget* window = w->window();
-    if (!window->property(kArrivingMark).toBool() || !(window->windowFlags() & Qt::WindowDoesNotAcceptFocus))
+    if (!window->property(kArrivingMark).toBool())
+        return;
+    window->setProperty(kKeysByTouch, true);
+    if (!(window->windowFlags() & Qt::WindowDoesNotAcceptFocus))
         return;
     setTakesKeyboard(window, true);
     window->setProperty(kTouchedAt, shownCount());
     window->activateWindow();
+}
+
+// Whether a key pressed in the widget counts: in an arriving window only
+// while the keyboard it holds came to it by a touch of staff's. A window
+// manager (or any other program) that hands it the keyboard unasked does
+// not make staff's next key its own: F1 meant for another window never
+// dismisses a call.
+bool keysCount(const QWidget* w)
+{
+    const QWidget* window = w->window();
+    return !window->property(kArrivingMark).toBool() || window->property(kKeysByTouch).toBool();
 }
 
 // An arriving window's native window is on the screen: the window manager
@@ -645,6 +734,7 @@ protected:
                 if (w->isWindow() && w->property(kArrivingMark).toBool()) {
                     setTakesKeyboard(w, false);
                     w->setProperty(kTouchedAt, QVariant());
+                    w->setProperty(kKeysByTouch, QVariant());
                 }
             }
             break;
@@ -653,9 +743,25 @@ protected:
             if (watched->isWidgetType())
                 touched(static_cast<QWidget*>(watched));
             break;
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            if (watched->isWidgetType() && !keysCount(static_cast<QWidget*>(watched)))
+                return true;
+            break;
+        case QEvent::WindowDeactivate:
+            // Left, its keys count again only once staff touch it again.
+            if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()
+                && watched->property(kKeysByTouch).toBool())
+                watched->setProperty(kKeysByTouch, QVariant());
+            break;
         case QEvent::WindowActivate:
             if (watched->isWidgetType() && watched == QApplication::activeWindow())
                 activated(static_cast<QWidget*>(watched));
+            break;
+        case QEvent::WindowTitleChange:
+            // Its own code gave it another title.
+            if (watched->isWidgetType())
+                showWaitingNote(static_cast<QWidget*>(watched));
             break;
         case QEvent::Expose:
             if (auto* window = qobject_cast<QWindow*>(watched))
@@ -718,6 +824,17 @@ void declare(QWidget* window, Role role)
         window->setProperty(kOwnWindowMark, true);
         break;
     }
+}
+
+void setWaitingNote(const QString& note)
+{
+    if (note == waitingNote())
+        return;
+    waitingNote() = note;
+    if (!qApp)
+        return;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        showWaitingNote(w);
 }
 
 void bringForward(QWidget* window)

@@ -12,7 +12,13 @@
 //   until it goes: the window manager can give it the keyboard neither
 //   when it shows nor when another window goes (its input hint is off, and
 //   it does not ask to be offered the keyboard). Touched and then gone, it
-//   gives the keyboard back to the window staff were in as it came.
+//   gives the keyboard back to the window staff were in as it came. The
+//   window manager never offers it among the windows staff go to (its
+//   Alt+Tab cycle, a task bar) nor falls back on it as another goes: it
+//   skips the task bar and the pager. Its keys count only while the
+//   keyboard it holds came to it by a touch: given the keyboard any other
+//   way (staff touched it, left it, and a program handed it back), the keys
+//   pressed in it go nowhere until staff touch it again.
 // - A form shown with a parent (its owner) stays above its owner while it is
 //   open, however staff touch the owner.
 // - A window that had the keyboard goes (a box answered, a form closed):
@@ -27,9 +33,11 @@
 //   while it shows, and so does every window staff open after it while it
 //   shows (a registration opened while the staff dialog waits): each lies
 //   above those shown before it, so the window staff go back to is the one
-//   on top.
+//   on top. The arriving windows lie under it, so it says in its title what
+//   waits there (setWaitingNote).
 #pragma once
 
+class QString;
 class QWidget;
 
 namespace windowstack {
@@ -76,6 +84,13 @@ enum class Role {
     OwnWindow,
 };
 void declare(QWidget* window, Role role);
+
+// What waits for staff under the forms staff press to finish the order
+// (Role::Finishing), worded by the shop's code, which gives it again
+// whenever it changes; the empty text when nothing waits. While a note is
+// given, each such form shows it in its title after its own (its native
+// window's title: the widget keeps its own).
+void setWaitingNote(const QString& note);
 
 // Brings a shown window to the front, as staff asked for it again: raised,
 // and given the keyboard when its role lets it take the keyboard.

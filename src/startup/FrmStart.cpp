@@ -26,6 +26,7 @@
 #include "startup/CallerIdLine.h"
 #include "order/FrmCall.h"
 #include "order/CallFlow.h"
+#include "order/CallsWaiting.h"
 #include "order/KeptCalls.h"
 #include "printing/UnfinishedPrints.h"
 #include "startup/FrmEnd.h"
@@ -306,6 +307,7 @@ void FrmStart::Form_Load()
         Text2[2]->hide();
         Text3->hide();
         order::CallFlow::NoWindows();
+        order::TellCallsWaiting();
         if (!SettleDataFolder()) {
             m_mustExit = true;
             return;

@@ -47,6 +47,19 @@ TEST(CallRouting, ThreeWindowsAtMostThenTheCallIsLoggedAndTheNoticeShowsOnce)
     }
 }
 
+TEST(CallRouting, TheNoteOfCallsWaitingCountsTheWindowsAndTheNoticeAndIsEmptyWithNone)
+{
+    struct Case {
+        int windows;
+        bool notice;
+        const char* note;
+    } cases[] = {
+        {0, false, ""}, {1, false, "着信あり（1件）"}, {3, false, "着信あり（3件）"}, {3, true, "着信あり（4件）"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CallFlow::WaitingNote(c.windows, c.notice).toStdString(), c.note) << c.windows << c.notice;
+}
+
 TEST_F(CallFlowTest, ACallLoggedAtOnceKeepsTheCallersCustomerOrTheWordOfAWithheldNumber)
 {
     customerpanel::Caller known;

@@ -1,14 +1,20 @@
 // A call whose row cannot be written because another counter holds the
 // order log, on a real X server (Xvfb, 1024×768) under a window manager
-// (openbox), with real clicks: staff are told, the call's window stays on
-// the screen, and closed again once the file is free the call has its one
-// row. The stacking and the active window are the window manager's own.
+// (openbox), with real clicks and keys: staff are told, the call's window
+// stays on the screen, and closed again once the file is free the call has
+// its one row; a call that gets no window while the log is held holds
+// nothing up: the keys staff type meanwhile all land where they type, and
+// its row is written by itself once the log is free. The stacking and the
+// active window are the window manager's own.
 #include "fixtures/Child.h"
 #include "fixtures/Crash.h"
 #include "fixtures/DisplayedWindows.h"
 #include "fixtures/WindowManager.h"
+#include "order/CallFlow.h"
 #include "order/FrmCall.h"
 #include "order/FrmMain.h"
+#include "order/FrmUp.h"
+#include "order/OrderScreen.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "platform/windowfit.h"
@@ -17,11 +23,15 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProcess>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
@@ -81,12 +91,9 @@ private:
     std::function<void(QMessageBox*)> mAnswer;
 };
 
-// The order screen with a call on top; another counter holds USE.dat
-// (BEGIN EXCLUSIVE) while staff click 閉じる on the call: the box
-// ("box-…" lines, its text on "box-text" with its line breaks as "|") is
-// answered with a click on its button ("answered-…"); the file is freed and
-// 閉じる clicked again ("closed-…").
-TARVONI_CHILD(CloseACallWhileTheOrderLogIsHeld)
+// The order screen on the parent's installation, with real message boxes,
+// once the window manager holds it active (or after 20 s).
+FrmMain* startOrderScreen()
 {
     fixture::adoptParentInstallation();
     windowfit::install();
@@ -95,7 +102,18 @@ TARVONI_CHILD(CloseACallWhileTheOrderLogIsHeld)
     FrmMain* order = FrmMain::instance();
     order->show();
     order->activateWindow();
-    waitUntil([order] { return idOf(order) && activeWindow() == idOf(order); });
+    waitUntil([order] { return fixture::isActive(order); });
+    return order;
+}
+
+// The order screen with a call on top; another counter holds USE.dat
+// (BEGIN EXCLUSIVE) while staff click 閉じる on the call: the box
+// ("box-…" lines, its text on "box-text" with its line breaks as "|") is
+// answered with a click on its button ("answered-…"); the file is freed and
+// 閉じる clicked again ("closed-…").
+TARVONI_CHILD(CloseACallWhileTheOrderLogIsHeld)
+{
+    FrmMain* order = startOrderScreen();
     order->incomingCall(kNumber, kNumber);
     // Kept as the next call's window, or deleted, once it goes.
     const QPointer<FrmCall> call = FrmCall::inSlot(0);
@@ -133,6 +151,147 @@ TARVONI_CHILD(CloseACallWhileTheOrderLogIsHeld)
     return 0;
 }
 
+// Another counter: holds the order log (BEGIN EXCLUSIVE on USE.dat) for
+// TARVONI_HOLD_MS, then lets it go. Prints "held" once it holds it.
+TARVONI_CHILD(HoldTheOrderLog)
+{
+    fixture::adoptParentInstallation();
+    db::Database other(Module1::DataFile("USE.dat"), db::Mode::Shared);
+    other.exec("BEGIN EXCLUSIVE");
+    print("held", "1");
+    QThread::msleep(qEnvironmentVariableIntValue("TARVONI_HOLD_MS"));
+    other.exec("COMMIT");
+    return 0;
+}
+
+// The keys staff type while another counter holds the order log.
+constexpr const char* kTypedDuringTheHold = "cdefghijklmnopqrstuv";
+constexpr const char* kFourthNumber = "0222111239";
+
+// Closes every modal box a second after it shows, having printed its text
+// ("modal <text>", line breaks as "|"): a box that holds the screens up
+// ends, so that what it did to the keys can be seen.
+class ModalBoxes : public QObject {
+public:
+    ModalBoxes() { qApp->installEventFilter(this); }
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* box = qobject_cast<QMessageBox*>(watched);
+        if (box && event->type() == QEvent::Show && box->windowModality() != Qt::NonModal) {
+            ++shown;
+            print("modal", box->text().replace('\n', '|'));
+            QTimer::singleShot(1000, box, [box] { box->done(0); });
+        }
+        return false;
+    }
+};
+
+// The longest the screens' thread went without running its events, from
+// start() on.
+class Stalls : public QObject {
+public:
+    void start()
+    {
+        mSince.start();
+        mTicks.setInterval(50);
+        QObject::connect(&mTicks, &QTimer::timeout, this, [this] {
+            longest = std::max(longest, mSince.restart());
+        });
+        mTicks.start();
+    }
+    void stop() { mTicks.stop(); }
+    qint64 longest = 0;
+
+private:
+    QTimer mTicks;
+    QElapsedTimer mSince;
+};
+
+// The notice posted without waiting that is shown, or nullptr.
+QMessageBox* postedNotice()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible() && !box->isModal())
+            return box;
+    return nullptr;
+}
+
+// The registration opened from the order screen with "ab" typed in its name
+// box, under three call windows. Another counter (HoldTheOrderLog) holds
+// the order log for 30 s; while it does, staff type kTypedDuringTheHold
+// (real keys, a quarter of a second apart) and a fourth call rings after
+// the first of them. Prints "heldthrough 1" when the log was still held
+// once the keys had all been typed, "typed <the name box>", "stall <ms>" (the longest the screens went without running
+// their events since the hold began), "active <name>" of the active window,
+// "notice <text of the notice posted, | for line breaks>" (none when none),
+// "up 1" while the notice of calls not shown is up, each modal box shown
+// ("modal <text>"), then "written <ms>" once the fourth call's row is in
+// the order log, counted from the end of the hold (never when not within
+// 20 s), and "withdrawn 1" once the posted notice has gone.
+TARVONI_CHILD(TypeWhileACallWaitsForTheHeldOrderLog)
+{
+    FrmMain* order = startOrderScreen();
+    if (!fixture::isActive(order))
+        return 2;
+    ordertest::control<QPushButton>(order, "Command12")->click(); // 顧客登録
+    FrmURec* registration = FrmURec::instance();
+    if (!waitUntil([registration] { return fixture::isActive(registration); }))
+        return 3;
+    registration->Text17->setFocus();
+    for (int i = 0; i < FrmCall::kSlots; ++i) {
+        const QString number = QString("022211123%1").arg(i);
+        order->incomingCall(number, number);
+        FrmCall* call = FrmCall::inSlot(i);
+        if (!call || !waitUntil([call] { return fixture::onTop(call); }))
+            return 4;
+    }
+    fixture::typeKeys("ab");
+    if (!waitUntil([registration] { return registration->Text17->text() == "ab"; }))
+        return 5;
+
+    ModalBoxes boxes;
+    QProcess holder;
+    fixture::startChild(holder, "HoldTheOrderLog", {"QT_QPA_PLATFORM=offscreen", "TARVONI_HOLD_MS=30000"});
+    if (!waitUntil([&holder] { return holder.canReadLine(); }, 30))
+        return 6;
+    Stalls stalls;
+    stalls.start();
+    // Typed by a process of its own, as staff type, whatever the screens do.
+    QProcess typist;
+    typist.start("xdotool", {"type", "--delay", "250", kTypedDuringTheHold});
+    waitUntil([registration] { return registration->Text17->text().size() > 2; }, 10);
+    QTimer::singleShot(0, order, [order] { order->incomingCall(kFourthNumber, kFourthNumber); });
+    waitUntil([&typist] { return typist.state() == QProcess::NotRunning; }, 60);
+    const QString all = QString("ab") + kTypedDuringTheHold;
+    waitUntil([&] { return registration->Text17->text() == all && !QApplication::activeModalWidget(); }, 5);
+    stalls.stop();
+    print("heldthrough", holder.state() == QProcess::NotRunning ? "0" : "1");
+    print("typed", registration->Text17->text());
+    print("stall", QString::number(stalls.longest));
+    print("active", fixture::isActive(registration) ? "registration" : "other");
+    QMessageBox* notice = postedNotice();
+    print("notice", notice ? notice->text().replace('\n', '|') : QString("none"));
+    print("up", FrmUp::loaded() && FrmUp::instance()->isVisible() ? "1" : "0");
+
+    if (!waitUntil([&holder] { return holder.state() == QProcess::NotRunning; }, 60))
+        return 8;
+    QElapsedTimer sinceFreed;
+    sinceFreed.start();
+    const auto written = [] {
+        return order::CallFlow::UnloggedCalls() == 0
+               && fixture::query(Module1::DataFile("USE.dat"), "SELECT COUNT(*) FROM USE WHERE USETEL = ?",
+                                 {QString(kFourthNumber)})
+                          .toInt()
+                      == 1;
+    };
+    print("written", waitUntil(written, 20) ? QString::number(sinceFreed.elapsed()) : QString("never"));
+    print("withdrawn", waitUntil([] { return postedNotice() == nullptr; }, 10) ? "1" : "0");
+    return 0;
+}
+
 using CallLogHeldFileTest = fixture::WindowManagerTest;
 
 TEST_F(CallLogHeldFileTest, ACallClosedWhileAnotherCounterHoldsTheLogStaysUntilItsRowIsWritten)
@@ -160,6 +319,34 @@ TEST_F(CallLogHeldFileTest, ACallClosedWhileAnotherCounterHoldsTheLogStaysUntilI
     // Closed again once the file is free: gone, with its one row.
     EXPECT_EQ(place("closed-call"), -1);
     EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM USE WHERE USETEL = ? AND USEJUB = 3", {QString(kNumber)}).toInt(), 1);
+}
+
+// Staff type while a fourth call rings and another counter holds the order
+// log for 30 s: the screens never wait for the log, no box takes the keys,
+// a notice that takes no keyboard tells staff, and the call's one row is
+// written by itself a few seconds after the log is free.
+TEST_F(CallLogHeldFileTest, AFourthCallWhileTheLogIsHeldLosesNoKeyStaffTypeAndIsWrittenOnceFree)
+{
+    if (!fixture::windowManagerToolsInstalled())
+        GTEST_SKIP() << "no Xvfb, openbox or xprop here";
+    const QString out = runOnDisplay("TypeWhileACallWaitsForTheHeldOrderLog");
+    ASSERT_FALSE(out.isEmpty());
+    SCOPED_TRACE(out.toStdString());
+    std::map<QString, QString> seen = fixture::printedWords(out);
+
+    EXPECT_EQ(seen["heldthrough"].toStdString(), "1") << "the keys were typed while the log was held";
+    EXPECT_EQ(seen["typed"].toStdString(), std::string("ab") + kTypedDuringTheHold);
+    EXPECT_EQ(seen.count("modal"), 0u);
+    EXPECT_LT(seen["stall"].toInt(), 2500) << "the screens waited for the order log";
+    EXPECT_EQ(seen["active"].toStdString(), "registration");
+    EXPECT_TRUE(seen["notice"].startsWith("着信の登録エラー||着信（1件）を履歴に登録出来ませんでした"))
+        << seen["notice"].toStdString();
+    EXPECT_EQ(seen["up"].toStdString(), "1");
+
+    ASSERT_NE(seen["written"].toStdString(), "never");
+    EXPECT_LT(seen["written"].toInt(), 8000) << "the row waits for the next retry, every 3 s";
+    EXPECT_EQ(seen["withdrawn"].toStdString(), "1");
+    EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM USE WHERE USETEL = ?", {QString(kFourthNumber)}).toInt(), 1);
 }
 
 } // namespace

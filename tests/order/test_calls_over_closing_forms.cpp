@@ -1,10 +1,13 @@
 // Calls that arrive while staff work in a form or answer a box, on a real X
 // server (Xvfb, 1024×768) under a window manager (openbox), with real keys
 // and clicks: a form closed after a call arrived gives the keyboard to the
-// order screen, so F1 typed next never dismisses the call unlogged; a box
-// that holds the calls off stays above them and answers its OK; the order
-// screen opened after the calls has its title bar on the screen. The active
-// window, the stacking and the frames are the window manager's own.
+// order screen, so F1 typed next never dismisses the call unlogged; a call
+// staff touched never comes back through the window manager's Alt+Tab; a
+// box that holds the calls off stays above them and answers its OK; a form
+// that finishes the order stays above the calls and says in its title how
+// many wait under it; the order screen opened after the calls has its title
+// bar on the screen. The active window, the stacking, the frames and the
+// titles are the window manager's own.
 #include "fixtures/Child.h"
 #include "fixtures/Crash.h"
 #include "fixtures/DisplayedWindows.h"
@@ -30,11 +33,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProcess>
 #include <QTimer>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -715,7 +720,9 @@ private:
 // its slip entry). TARVONI_CALLS calls arrive while it is open: three call
 // windows, and with four the notice of the call not shown. Prints "covered
 // <n>": the call windows and notice the window manager stacks above the
-// form that lie over any part of it, once none does (or after 10 s). Then
+// form that lie over any part of it, once none does (or after 10 s);
+// "title <its title as the window manager shows it>" once it names the calls
+// that wait (or after 10 s) and "own <the form's own title>". Then
 // what staff press to finish is pressed where the windows that arrived lie
 // across it: the staff button (the last one a call or the notice lies
 // across) or the keyboard's 決定, clicked at its centre ("chosen 1" once the
@@ -780,6 +787,11 @@ TARVONI_CHILD(CallsOverAFormThatFinishesTheOrder)
     };
     waitUntil([&] { return covering() == 0; }, 10);
     print(QString("covered %1").arg(covering()));
+    // The calls lie under it: its title says how many wait.
+    const QString waiting = form->windowTitle() + QString("　着信あり（%1件）").arg(arrived.size());
+    waitUntil([&] { return fixture::titleOf(idOf(form)) == waiting; }, 10);
+    print("title " + fixture::titleOf(idOf(form)));
+    print("own " + form->windowTitle());
     print(QString("buttons %1").arg(buttonsCovered()));
     // The button of the form the windows that arrived lie across, the
     // latest of them first; the first of the buttons when none does.
@@ -871,6 +883,158 @@ TARVONI_CHILD(ANoticePostedWhileStaffType)
     fixture::typeKeys("e");
     waitUntil([registration] { return registration->Text17->text() == "abcde"; }, 10);
     print("then " + registration->Text17->text());
+    return 0;
+}
+
+// Clicks the point `at` gives until holds() does, three times at most (a
+// click the loaded X server dropped is given again); whether it held.
+bool clickUntil(const std::function<QPoint()>& at, const std::function<bool()>& holds)
+{
+    for (int tries = 0; tries < 3 && !holds(); ++tries) {
+        fixture::clickAt(at());
+        waitUntil(holds, 5);
+    }
+    return holds();
+}
+
+// The registration opened from the order screen, with a call over it; with
+// TARVONI_TOUCH=notice three more calls ring (two windows and the notice of
+// the call not shown). Staff touch the call, or the notice (a press on its
+// text), once and leave it again (a click in the name box they type in).
+// Alt+Tab is then pressed four times, each time followed by F1: prints
+// "alttab<i> <active window>" once the active window changed (the keys
+// given again when it did not within 5 s) and "shown<i> 1" while the window
+// touched is still shown. Then the X server's keyboard is set on it behind
+// the window manager's back, as another program may set it, and the key
+// that answers it is pressed (the call's F1, the notice's Return): "forced
+// <the window the key went to>" ("none" when it has gone) and "forcedshown
+// 1" while it is still shown. Staff go back to the registration and click
+// its 閉じる: "closed 1" once it has gone.
+TARVONI_CHILD(AltTabPastATouchedWindow)
+{
+    const bool notice = qEnvironmentVariable("TARVONI_TOUCH") == "notice";
+    FrmMain* order = startAtMainMenu(true);
+    auto* registration = static_cast<FrmURec*>(ordertest::openingNamed("registration")->open(order));
+    if (!registration || !waitUntil([registration] { return isActive(registration); }))
+        return 2;
+    FrmCall* call = ring(order, "0222111800");
+    if (!call || !waitUntil([call] { return onTop(call); }))
+        return 3;
+    if (notice)
+        ringCalls(order, FrmCall::kSlots);
+    QWidget* face = call->Label2;
+    QWidget* closer = call->Command1;
+    if (notice) {
+        if (!FrmUp::loaded())
+            return 3;
+        face = FrmUp::instance()->Label1;
+        closer = FrmUp::instance()->Command1;
+    }
+    const QPointer<QWidget> touched = face->window();
+    const auto shown = [touched] { return touched && touched->isVisible(); };
+    if (!clickUntil([face] { return centreOnScreen(face); }, [touched] { return isActive(touched); }))
+        return 4;
+    const auto backToRegistration = [registration] {
+        return clickUntil([registration] { return pointClearOfOthers(registration->Text17); },
+                          [registration] { return isActive(registration); });
+    };
+    if (!backToRegistration())
+        return 5;
+
+    for (int i = 0; i < 4; ++i) {
+        const quint64 before = activeWindow();
+        for (int tries = 0; tries < 3 && activeWindow() == before; ++tries) {
+            fixture::pressKey("alt+Tab");
+            waitUntil([before] { return activeWindow() != before && activeWindow() != 0; }, 5);
+        }
+        print(QString("alttab%1 %2").arg(i).arg(activeWindowName()));
+        F1Watch f1;
+        fixture::pressKey("F1");
+        waitUntil([&f1] { return f1.released; }, 5);
+        print(QString("shown%1 %2").arg(i).arg(shown() ? 1 : 0));
+    }
+
+    if (shown()) {
+        QProcess focus;
+        focus.start("xdotool", {"windowfocus", QString::number(idOf(touched))});
+        focus.waitForFinished(10000);
+        waitUntil([touched] { return QGuiApplication::focusWindow() == touched->windowHandle(); }, 5);
+        KeyWatch answer(notice ? Qt::Key_Return : Qt::Key_F1);
+        fixture::pressKey(notice ? "Return" : "F1");
+        waitUntil([&answer] { return !answer.window.isEmpty(); }, 5);
+        print("forced " + answer.window);
+    } else {
+        print("forced none");
+    }
+    print(QString("forcedshown %1").arg(shown() ? 1 : 0));
+    if (!shown() || !backToRegistration())
+        return 0;
+    const bool closed = clickUntil([closer] { return uncoveredPoint(closer); }, [shown] { return !shown(); });
+    print(QString("closed %1").arg(closed ? 1 : 0));
+    return 0;
+}
+
+// The screen keyboard, opened with a real click on the keyboard on the
+// button beside the registration's first box, where staff type; calls ring while it is open
+// and lie under it. Prints "<moment> <the keyboard's title as the window
+// manager shows it>" once it is the one expected then (or after 10 s) and
+// "<moment>-under <calls the window manager stacks under the keyboard>"
+// and "<moment>-hidden 1" while the keyboard hides the first call whole,
+// at "open" (no call yet), "one" and "two" (a call rung each time: the
+// first comes to a place the keyboard lies across, the second below it);
+// then staff click 閉じる on the later call ("closedone"), move the
+// keyboard off the other, as staff drag it, and click its 閉じる
+// ("closedall").
+// Prints "keyboard 1" when the keyboard stayed open.
+TARVONI_CHILD(CallsRingUnderTheScreenKeyboard)
+{
+    FrmMain* order = startAtMainMenu(true);
+    auto* registration = static_cast<FrmURec*>(ordertest::openingNamed("registration")->open(order));
+    if (!registration || !waitUntil([registration] { return isActive(registration); }))
+        return 2;
+    QWidget* key = registration->findChild<QWidget*>("KeyboardIcon(0)");
+    const auto keyboardUp = [] { return FrmKeyB::loaded() && isActive(FrmKeyB::instance()); };
+    if (!key || !clickUntil([key] { return centreOnScreen(key); }, keyboardUp))
+        return 3;
+    FrmKeyB* keyboard = FrmKeyB::instance();
+    // Across the first places the call windows come to.
+    keyboard->move(40, 20);
+    fixture::waitUntilPlaced(keyboard);
+    const QString own = keyboard->windowTitle();
+    QList<QPointer<FrmCall>> calls;
+    const auto moment = [&](const QString& name, int waiting) {
+        const QString expected = waiting == 0 ? own : own + QString("　着信あり（%1件）").arg(waiting);
+        waitUntil([&] { return fixture::titleOf(idOf(keyboard)) == expected; }, 10);
+        print(name + " " + fixture::titleOf(idOf(keyboard)));
+        const QList<quint64> stacked = fixture::stacking();
+        int under = 0;
+        for (const QPointer<FrmCall>& call : calls)
+            if (call && call->isVisible() && stacked.indexOf(idOf(call)) >= 0
+                && stacked.indexOf(idOf(call)) < stacked.indexOf(idOf(keyboard)))
+                ++under;
+        print(QString("%1-under %2").arg(name).arg(under));
+        const QPointer<FrmCall> first = calls.value(0);
+        const bool hidden = first && fixture::frameOf(idOf(keyboard)).contains(fixture::frameOf(idOf(first)));
+        print(QString("%1-hidden %2").arg(name).arg(hidden ? 1 : 0));
+    };
+    moment("open", 0);
+    for (const char* name : {"one", "two"}) {
+        calls << ring(order, QString("022211190%1").arg(calls.size()));
+        waitUntil([&] { return fixture::placeOf(idOf(calls.last())) >= 0; });
+        moment(name, int(calls.size()));
+    }
+    // The later call, in the place below the keyboard, is closed first; the
+    // keyboard is then moved off the other, as staff drag it.
+    for (const char* name : {"closedone", "closedall"}) {
+        if (calls.size() == 1) {
+            keyboard->move(40, 400);
+            fixture::waitUntilPlaced(keyboard);
+        }
+        const QPointer<FrmCall> call = calls.takeLast();
+        clickUntil([call] { return uncoveredPoint(call->Command1); }, [call] { return !call || !call->isVisible(); });
+        moment(name, int(calls.size()));
+    }
+    print(QString("keyboard %1").arg(keyboard->isVisible() ? 1 : 0));
     return 0;
 }
 
@@ -1048,6 +1212,48 @@ INSTANTIATE_TEST_SUITE_P(Keys, TouchedCallTest,
                              return name;
                          });
 
+struct Left {
+    const char* touch;  // what staff touched and left: "call" or "notice"
+    const char* name;   // its window's name
+    const char* number; // the call it stands for, with its one row at the end
+};
+
+void PrintTo(const Left& l, std::ostream* os)
+{
+    *os << l.touch;
+}
+
+class AltTabPastATouchedWindowTest : public fixture::WindowManagerTest, public ::testing::WithParamInterface<Left> { };
+
+// A call or the notice of calls not shown that staff touched once stays out
+// of the window manager's Alt+Tab: it never takes the keyboard unseen, so
+// F1 meant for another window never drops a call; handed the keyboard
+// behind the window manager's back, its keys count only once staff touch it
+// again. Closed, the call has its one row (the notice's call, logged as it
+// rang, keeps its one).
+TEST_P(AltTabPastATouchedWindowTest, NeverGivesItTheKeyboardAndKeysMeantElsewhereLeaveIt)
+{
+    const QString out = runOnDisplay("AltTabPastATouchedWindow", {QString("TARVONI_TOUCH=") + GetParam().touch});
+    ASSERT_FALSE(out.isEmpty());
+    SCOPED_TRACE(out.toStdString());
+    std::map<QString, QString> words = readWords(out);
+    for (int i = 0; i < 4; ++i) {
+        const QString n = QString::number(i);
+        EXPECT_NE(words["alttab" + n].toStdString(), "FrmCall") << i;
+        EXPECT_NE(words["alttab" + n].toStdString(), "FrmUp") << i;
+        EXPECT_EQ(words["shown" + n].toStdString(), "1") << i;
+    }
+    EXPECT_EQ(words["forced"].toStdString(), GetParam().name) << "the keyboard was set on it";
+    EXPECT_EQ(words["forcedshown"].toStdString(), "1");
+    EXPECT_EQ(words["closed"].toStdString(), "1");
+    EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM USE WHERE USETEL = ?", {QString(GetParam().number)}).toInt(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Touched, AltTabPastATouchedWindowTest,
+                         ::testing::Values(Left{"call", "FrmCall", "0222111800"},
+                                           Left{"notice", "FrmUp", "0222111620"}), // the fourth call
+                         [](const ::testing::TestParamInfo<Left>& info) { return std::string(info.param.touch); });
+
 class OrderEntryFromATouchedCallTest : public fixture::WindowManagerTest,
                                        public ::testing::WithParamInterface<const char*> { };
 
@@ -1160,7 +1366,8 @@ void PrintTo(const Finishing& f, std::ostream* os)
 class FormUnderCallsTest : public fixture::WindowManagerTest, public ::testing::WithParamInterface<Finishing> { };
 
 // What staff press to finish the order stays above the calls and the notice
-// of the calls not shown that come while it waits, whole: a tap aimed at
+// of the calls not shown that come while it waits, whole, and says in its
+// title how many wait under it: a tap aimed at
 // a staff member where a call lies across chooses that member (the order is
 // stored), the keyboard's 決定 sends its text, the slip number typed lands
 // in the slip entry.
@@ -1175,6 +1382,9 @@ TEST_P(FormUnderCallsTest, StaysAboveTheCallsAndWhatStaffPressWorks)
     std::map<QString, QString> words = readWords(out);
     EXPECT_EQ(words["covered"].toStdString(), "0");
     EXPECT_EQ(words["buttons"].toStdString(), "0");
+    const int waiting = std::min(f.calls, FrmCall::kSlots + 1); // the fourth call's notice counts as one
+    EXPECT_EQ(words["title"].toStdString(),
+              (words["own"] + QString("　着信あり（%1件）").arg(waiting)).toStdString());
     const std::string form = f.form;
     if (form == "staff" || form == "keyboard")
         EXPECT_EQ(words["chosen"].toStdString(), "1");
@@ -1193,5 +1403,29 @@ INSTANTIATE_TEST_SUITE_P(Forms, FormUnderCallsTest,
                              return std::string(info.param.form) + "_" + std::to_string(info.param.calls)
                                     + (info.param.callsFirst ? "_after" : "");
                          });
+
+using CallsUnderTheScreenKeyboardTest = fixture::WindowManagerTest;
+
+// Calls that ring while staff type on the screen keyboard lie under it:
+// its title says how many wait, as they come and go, and says nothing once
+// none waits.
+TEST_F(CallsUnderTheScreenKeyboardTest, ItsTitleSaysHowManyWaitUntilNoneDoes)
+{
+    const QString out = runOnDisplay("CallsRingUnderTheScreenKeyboard");
+    ASSERT_FALSE(out.isEmpty());
+    SCOPED_TRACE(out.toStdString());
+    std::map<QString, QString> words = readWords(out);
+    const std::map<std::string, std::string> titles{{"open", "スクリーンキーボード"},
+                                                    {"one", "スクリーンキーボード　着信あり（1件）"},
+                                                    {"two", "スクリーンキーボード　着信あり（2件）"},
+                                                    {"closedone", "スクリーンキーボード　着信あり（1件）"},
+                                                    {"closedall", "スクリーンキーボード"}};
+    for (const auto& [moment, title] : titles)
+        EXPECT_EQ(words[QString::fromStdString(moment)].toStdString(), title) << moment;
+    EXPECT_EQ(words["one-under"].toStdString(), "1");
+    EXPECT_EQ(words["one-hidden"].toStdString(), "1") << "the call lay wholly under the keyboard";
+    EXPECT_EQ(words["two-under"].toStdString(), "2");
+    EXPECT_EQ(words["keyboard"].toStdString(), "1");
+}
 
 } // namespace
