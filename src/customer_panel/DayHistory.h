@@ -104,6 +104,15 @@ public:
     bool lists(const QString& day) const { return !m_day.isEmpty() && m_day == day; }
     // The next update reads the day whole.
     void forget() { m_day.clear(); }
+    // Holds no rows, as before the first reading: the rows listed were of
+    // another data folder, whose keys name other rows in this one.
+    void clear()
+    {
+        m_entries.clear();
+        m_counts = {};
+        m_day.clear();
+        m_topKey = 0;
+    }
 
     // After rows of the order log were added or changed (a commit, a logged
     // call, an edit of the rows whose keys are given): the steps that give

@@ -22,6 +22,16 @@ void DayHistoryFlow::listDaysBefore(int offset)
     m_day = clock_::today().addDays(-offset).toString("yyyy/MM/dd");
 }
 
+void DayHistoryFlow::folderChanged()
+{
+    m_history.clear();
+    m_chosenRow = 0;
+    m_editRow = 0;
+    m_editOpen = false;
+    m_editConfirmed = false;
+    listDaysBefore(0);
+}
+
 std::vector<HistoryLine> DayHistoryFlow::readDay()
 {
     m_chosenRow = 0;

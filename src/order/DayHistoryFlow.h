@@ -58,6 +58,11 @@ class DayHistoryFlow {
 public:
     explicit DayHistoryFlow(Questions& staff) : m_staff(staff) {}
 
+    // ---- the data folder switched: the rows listed and the row chosen were
+    // the old folder's, and go; so does a guests edit left unconfirmed. The
+    // list holds nothing until it is read, and lists today.
+    void folderChanged();
+
     // ---- the day listed: offset days before today (0 today), by the clock.
     const QString& day() const { return m_day; }
     int dayOffset() const { return m_dayOffset; }

@@ -2,8 +2,15 @@
 
 #include "order/CallFlow.h"
 #include "order/Questions.h"
+#include "platform/db.h"
+#include "platform/log.h"
 #include "platform/msgstyle.h"
 #include "shared/Module1.h"
+#include "shared/SettingsRow.h"
+#include "staff/StaffRoster.h"
+
+#include <QVector>
+#include <optional>
 
 namespace order::folderswitch {
 
@@ -15,6 +22,24 @@ QString WithFinalSeparator(const QString& folder)
     while (f.endsWith('/') || f.endsWith('\\'))
         f.chop(1);
     return f + "/";
+}
+
+// A shop's settings (none when its file has no settings row: the settings
+// stay as they were) and its staff, read together from its SYSTEM.dat.
+struct Shop {
+    std::optional<Module1::Settings> settings;
+    QVector<staff::RosterEntry> roster;
+};
+
+Shop ReadShop(const QString& systemFile)
+{
+    Shop shop;
+    db::Database system(systemFile, db::Mode::ReadOnly);
+    Module1::Settings settings = Module1::gSettings;
+    if (settingsrow::ReadSettings(system, settings))
+        shop.settings = settings;
+    shop.roster = staff::ReadRoster(system);
+    return shop;
 }
 
 } // namespace
@@ -55,7 +80,21 @@ bool Switch(const QString& folder, const Counter& counter, Questions& staff)
         staff.tell(why, msgbox::Style::Exclamation, msgbox::kOperationError);
         return false;
     }
-    Module1::gDataFolder = WithFinalSeparator(folder);
+    const QString next = WithFinalSeparator(folder);
+    // Read before anything changes: a shop that cannot be read leaves the
+    // counter in the folder it works in, with that shop's settings and staff.
+    Shop shop;
+    try {
+        shop = ReadShop(next + "SYSTEM.dat");
+    } catch (const std::exception& e) {
+        logging::failure(e);
+        staff.tell(kShopNotRead, msgbox::Style::Exclamation, msgbox::kOperationError);
+        return false;
+    }
+    Module1::gDataFolder = next;
+    if (shop.settings)
+        Module1::gSettings = *shop.settings;
+    staff::SetRoster(shop.roster);
     return true;
 }
 

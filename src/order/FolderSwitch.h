@@ -36,10 +36,20 @@ struct Counter {
 // of them is up are written first where the order log takes them now.
 QString WhyNotAtRest(const Counter& counter, Questions& staff);
 
-// The switch: when the counter is at rest the data folder becomes folder
-// (with its final separator) and true; else staff are told why and nothing
-// changes. Every switch after the start goes through here.
+// The switch: when the counter is at rest, and the new folder's shop (its
+// settings row and its staff) can be read, the data folder becomes folder
+// (with its final separator), the settings and the staff list are that
+// shop's, and true; else staff are told why and nothing changes. Every
+// switch after the start goes through here, whether or not the order screen
+// is loaded: nothing of the first shop's settings (tax and point rates,
+// receipt texts, the administrator's password, the opening hour) or staff
+// outlives the switch.
 bool Switch(const QString& folder, const Counter& counter, Questions& staff);
+
+// What Switch tells staff when the new folder's shop cannot be read (the
+// storage's note follows it).
+inline constexpr const char* kShopNotRead =
+    "選択したフォルダの管理者設定と従業員を読み込めなかった為、データフォルダは変更出来ません。";
 
 } // namespace folderswitch
 } // namespace order

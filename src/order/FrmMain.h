@@ -238,7 +238,8 @@ public:
     // counter is at rest (OrderDesk::switchDataFolder decides; staff are
     // told), windowsOpen being the other windows open; once switched, the
     // menu pad, the day history and the caller look-up show the new
-    // folder's. False when the counter did not switch.
+    // folder's, and the list shows no row of the old folder even when the
+    // new folder's day cannot be read. False when the counter did not switch.
     bool switchDataFolder(const QString& folder, const QStringList& windowsOpen);
     // Whether the shop's tax and point settings may become proposed under
     // the order on screen (OrderDesk::mayChangeShopRules decides; staff are

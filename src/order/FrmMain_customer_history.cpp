@@ -17,6 +17,7 @@
 #include "customers/FrmURec.h"
 #include "order/FrmACCT.h"
 #include "order/FrmTen.h"
+#include "order/OrderGrids.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 
@@ -91,16 +92,24 @@ void FrmMain::showToday()
 
 bool FrmMain::switchDataFolder(const QString& folder, const QStringList& windowsOpen)
 {
+    const QString before = gDataFolder;
     try {
         if (!mDesk.switchDataFolder(folder, windowsOpen))
             return false;
-        ReloadMenuPad();
-        ShowDayHistory();
     } catch (const std::exception& e) {
+        // Thrown once the folder switched (the new folder's look-up): the
+        // rest follows the new folder all the same.
         logging::failure(e);
+        if (gDataFolder == before)
+            return false;
         msgbox::show("システム稼動の為の情報を収集出来ませんでした。管理者までお問い合わせ下さい。", Style::Critical,
                      msgbox::kSystemError, this);
     }
+    // The old folder's rows go from the list before the new folder's day is
+    // read: a reading that fails leaves no row of another shop to act on.
+    historyView()->showEmptyList(ordergrid::kHistoryColumns);
+    ReloadMenuPad();
+    ShowDayHistory();
     return true;
 }
 

@@ -5,8 +5,6 @@
 #include "platform/msgstyle.h"
 #include "shared/DataFiles.h"
 #include "shared/Module1.h"
-#include "shared/SettingsRow.h"
-#include "staff/StaffRoster.h"
 #include "shared/Trim.h"
 
 #include <memory>
@@ -409,28 +407,16 @@ bool OrderDesk::mayChangeWhatTheOrderRefersTo(const QString& what)
 
 void OrderDesk::dataFolderChanged()
 {
-    rereadShop(Module1::DataFile("SYSTEM.dat"));
-    prepareCallerLookup();
-    m_history.listDaysBefore(0);
+    // Nothing listed or chosen refers to the old folder's rows any more,
+    // whether or not the new folder's day can be read now.
+    m_history.folderChanged();
     // The order on screen holds nothing (the switch is refused otherwise);
     // a stored order's customer is this shop's, not the new one's: the
     // next order starts for no one, under the new shop's rules.
     if (m_session.customer().number != 0)
         dropCustomer();
     startNewOrder();
-}
-
-void OrderDesk::rereadShop(const QString& systemFile)
-{
-    // Both are read before either is kept: a read that fails leaves the
-    // settings and the staff as they were, not half of each shop.
-    Module1::Settings settings = Module1::gSettings;
-    db::Database system(systemFile, db::Mode::ReadOnly);
-    const bool found = settingsrow::ReadSettings(system, settings);
-    QVector<staff::RosterEntry> roster = staff::ReadRoster(system);
-    if (found)
-        Module1::gSettings = settings;
-    staff::SetRoster(roster);
+    prepareCallerLookup();
 }
 
 bool OrderDesk::orderTypeChosen(int type, quint64 serial)

@@ -227,10 +227,12 @@ public:
     folderswitch::Counter whatKeepsTheFolder() const;
     // The switch to folder (folderswitch::Switch), with windowsOpen besides
     // what the order screen holds: refused, staff told why (false), unless
-    // the counter is at rest; then the shop's settings and staff, the caller
-    // look-up and the day history are the new folder's, and the order on
-    // screen starts again under its rules (dataFolderChanged, which may
-    // throw db::Error once the folder has switched).
+    // the counter is at rest and the new shop can be read; then the shop's
+    // settings and staff are the new folder's, no row of the old folder is
+    // listed, the order on screen starts again under the new rules, and the
+    // caller look-up and the day history (today) are the new folder's
+    // (dataFolderChanged, which may throw db::Error once the folder has
+    // switched: the history then lists nothing until it is read).
     bool switchDataFolder(const QString& folder, const QStringList& windowsOpen);
     // The staff dialog tells what it waits to be answered for, as that
     // changes (None once it is answered or closed).
@@ -391,9 +393,6 @@ public:
     // ---- an incoming call
     // The caller look-up's file is opened ahead of the first call.
     void prepareCallerLookup();
-    // Reads the settings row and the staff of the shop's SYSTEM.dat into the
-    // running settings and the staff list (see dataFolderChanged).
-    void rereadShop(const QString& systemFile);
     // A call came in: number as the line gave it, shown as the number box
     // shows it. Its caller is looked up and kept until the call is routed.
     const customerpanel::Caller& callCameIn(const QString& number, const QString& shown, const QDateTime& rang = {});
@@ -463,12 +462,12 @@ signals:
     void menuBoardRefreshed(bool choiceDropped);
 
 private:
-    // The counter switched its data folder (no order held): the shop's
-    // settings (tax and point rates, rounding, hours) and staff, the caller
-    // look-up and the day history (today) are read from the new one, and
-    // the order on screen starts again under the new shop's rules. The
-    // counter's caller-ID ports stay. Throws db::Error when the new
-    // folder's settings or staff cannot be read; then both stay as they were.
+    // The counter switched its data folder (no order held), whose shop's
+    // settings and staff the switch read: the day history forgets the old
+    // folder's rows and lists today, the order on screen starts again under
+    // the new shop's rules, and the caller look-up is prepared on the new
+    // folder. The counter's caller-ID ports stay. Throws db::Error when the
+    // look-up cannot be prepared; what went before is done by then.
     void dataFolderChanged();
     // Whether what the order on screen refers to may change (what: the
     // words for it in the refusal): not while an order is held.

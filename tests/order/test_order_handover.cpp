@@ -1812,39 +1812,154 @@ TEST_F(OrderRequestTest, TheSettingsSaveOnlyIntoTheFolderTheyWereReadFrom)
 }
 
 // A counter with no order that switches to another shop's data folder
-// works by that shop's settings and staff from then on: the next order is
-// taxed and earns points at its rates, and 確定's staff dialog lists its
-// staff.
+// works by that shop's settings and staff from then on, whether the order
+// screen was open at the switch or closed (メイン画面を閉じる) and opened
+// again after it: the next order is taxed and earns points at the new
+// shop's rates, 確定's staff dialog lists its staff, and 管理者設定 opens
+// with its password, not the first shop's (which is never written into the
+// new shop's row). Back in the first shop, its own settings are there again.
 TEST_F(OrderRequestTest, TheNextOrderAfterADataFolderSwitchFollowsTheNewShop)
 {
-    fixture::execSql(shopB() + "/SYSTEM.dat", "UPDATE KSET SET KPOINT = 0.2, KR11T = 8 WHERE KID = 1");
+    // The first shop's password as an older version stored it: a check
+    // that matches it stores it anew.
+    exec("SYSTEM.dat", "UPDATE KSET SET KPAS = '1234', KR11T = 10, KPOINT = 0.05 WHERE KID = 1");
+    gSettings.adminPassword = "1234";
+    fixture::execSql(shopB() + "/SYSTEM.dat", "UPDATE KSET SET KPOINT = 0.2, KR11T = 8, KPAS = '"
+                                                  + adminpassword::Stored("5678") + "' WHERE KID = 1");
     fixture::execSql(shopB() + "/SYSTEM.dat", "UPDATE ACC SET ACCNAM = '別の店の担当' || ACCID WHERE ACCID <= 2");
     fixture::execSql(shopB() + "/SYSTEM.dat", "UPDATE ACC SET ACCNAM = NULL WHERE ACCID > 2");
-    clearAll();
-    msgbox::clearShown();
-    browseDataFolder(false, shopB());
-    ASSERT_EQ(msgbox::shownTexts(), QStringList{});
-
-    cust(3);
-    addItem(Sides, 4); // 唐揚げ, 450 yen
-    EXPECT_EQ(f->session().rules().taxRate.text(), "8");
-    EXPECT_EQ(f->session().rules().rate.text(), "0.2");
-    tap(ordertest::control<QPushButton>(f->orderPad(), "Command7"));
-    ASSERT_TRUE(FrmACCT::loaded());
-    QStringList offered;
-    for (auto* b : FrmACCT::instance()->Command1)
-        if (b && !b->isHidden())
-            offered << b->text();
-    EXPECT_EQ(offered, (QStringList{"別の店の担当1", "別の店の担当2"}));
-    chooseStaff();
-    ASSERT_TRUE(f->session().isStored());
-    const qint64 id = f->desk().lastStored().useId;
-    const auto stored = [&](const QString& field) {
-        return fixture::query(shopB() + "/USE.dat", "SELECT " + field + " FROM USE WHERE USEID = ?", {id});
+    const QString shopA = file("");
+    const auto settingsOf = [](const QString& folder) {
+        return fixture::rowTexts(folder + "/SYSTEM.dat", {"SELECT * FROM KSET"});
     };
-    EXPECT_EQ(stored("USENAM").toString(), "別の店の客");
-    EXPECT_EQ(stored("USEACC").toString(), "別の店の担当1");
-    EXPECT_EQ(stored("USEPOI").toLongLong(), 90); // 450 yen at 0.2
+    for (const bool screenClosed : {false, true}) {
+        SCOPED_TRACE(screenClosed ? "the order screen closed at the switch" : "the order screen open at the switch");
+        clearAll();
+        if (screenClosed) {
+            control<QAction>(f, "m5")->trigger(); // メイン画面を閉じる
+            forms::flushUnloaded();
+            ASSERT_FALSE(FrmMain::loaded());
+        }
+        msgbox::clearShown();
+        browseDataFolder(false, shopB());
+        ASSERT_EQ(msgbox::shownTexts(), QStringList{});
+        ASSERT_EQ(gDataFolder, Module6::WithFinalSeparator(shopB()));
+        const QStringList settingsB = settingsOf(shopB());
+        EXPECT_FALSE(adminpassword::Check("1234"));
+        EXPECT_TRUE(adminpassword::Check("5678"));
+        EXPECT_EQ(settingsOf(shopB()), settingsB);
+        if (screenClosed) {
+            FrmStart::instance()->Command1[0]->click(); // メイン画面
+            forms::flushUnloaded();
+            ASSERT_TRUE(FrmMain::loaded());
+            f = FrmMain::instance();
+        }
+
+        cust(3);
+        addItem(Sides, 4); // 唐揚げ, 450 yen
+        EXPECT_EQ(f->session().rules().taxRate.text(), "8");
+        EXPECT_EQ(f->session().rules().rate.text(), "0.2");
+        tap(ordertest::control<QPushButton>(f->orderPad(), "Command7"));
+        ASSERT_TRUE(FrmACCT::loaded());
+        QStringList offered;
+        for (auto* b : FrmACCT::instance()->Command1)
+            if (b && !b->isHidden())
+                offered << b->text();
+        EXPECT_EQ(offered, (QStringList{"別の店の担当1", "別の店の担当2"}));
+        chooseStaff();
+        ASSERT_TRUE(f->session().isStored());
+        const qint64 id = f->desk().lastStored().useId;
+        const auto stored = [&](const QString& field) {
+            return fixture::query(shopB() + "/USE.dat", "SELECT " + field + " FROM USE WHERE USEID = ?", {id});
+        };
+        EXPECT_EQ(stored("USENAM").toString(), "別の店の客");
+        EXPECT_EQ(stored("USEACC").toString(), "別の店の担当1");
+        EXPECT_EQ(stored("USEPOI").toLongLong(), 90); // 450 yen at 0.2
+
+        clearAll();
+        msgbox::clearShown();
+        browseDataFolder(false, shopA);
+        ASSERT_EQ(msgbox::shownTexts(), QStringList{});
+        EXPECT_EQ(gSettings.taxRate.text(), "10");
+        EXPECT_EQ(gSettings.pointRate.text(), "0.05");
+        EXPECT_FALSE(adminpassword::Check("5678"));
+    }
+}
+
+// A switch reads the new shop before anything changes: a shop whose staff
+// cannot be read is not switched to (staff told), and the counter goes on
+// in its folder by its settings. A shop whose day cannot be read as the
+// counter switches lists no row of the first shop: F1 on the list then
+// deletes nothing, in either shop, once the day can be read again.
+TEST_F(OrderRequestTest, ASwitchLeavesNoRowOrSettingOfTheFirstShopBehind)
+{
+    fixture::execSql(shopB() + "/SYSTEM.dat", "UPDATE KSET SET KR11T = 8 WHERE KID = 1");
+    const QString useB = shopB() + "/USE.dat";
+    // The other shop's orders of today have the keys of this shop's.
+    fixture::execSql(useB, "UPDATE USE SET USEDAY = '" + testNow().date().toString("yyyy/MM/dd") + "'");
+    const QString folder = gDataFolder;
+    struct Case {
+        const char* what;
+        std::function<void()> unreadable;
+        std::function<void()> readable;
+        bool switches;
+    };
+    const Case cases[] = {
+        {"its day cannot be read",
+         [&] {
+             ASSERT_TRUE(QFile::rename(useB, useB + ".away"));
+             QFile damaged(useB);
+             ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+             damaged.write(QByteArray(4096, 'x'));
+         },
+         [&] {
+             ASSERT_TRUE(QFile::remove(useB));
+             ASSERT_TRUE(QFile::rename(useB + ".away", useB));
+         },
+         true},
+        {"its staff cannot be read",
+         [&] { fixture::execSql(shopB() + "/SYSTEM.dat", "ALTER TABLE ACC RENAME TO ACC_AWAY"); },
+         [&] { fixture::execSql(shopB() + "/SYSTEM.dat", "ALTER TABLE ACC_AWAY RENAME TO ACC"); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clearAll();
+        // The first shop's day is listed, with its order of key 2 (slip 2).
+        const int orderRow = historyRow(2);
+        ASSERT_GT(orderRow, 0);
+        ASSERT_NO_FATAL_FAILURE(c.unreadable());
+        msgbox::clearShown();
+        browseDataFolder(false, shopB());
+        ASSERT_NO_FATAL_FAILURE(c.readable());
+        const QStringList inA = everyRow(file(""));
+        const QStringList inB = everyRow(shopB());
+        if (!c.switches) {
+            ASSERT_EQ(msgbox::shownTexts().size(), 1);
+            EXPECT_TRUE(msgbox::shownTexts()[0].startsWith(
+                "選択したフォルダの管理者設定と従業員を読み込めなかった為、データフォルダは変更出来ません。"))
+                << msgbox::shownTexts()[0].toStdString();
+            EXPECT_EQ(gDataFolder, folder);
+            EXPECT_EQ(gSettings.taxRate.text(), "10");
+            continue;
+        }
+        ASSERT_EQ(gDataFolder, Module6::WithFinalSeparator(shopB()));
+        EXPECT_EQ(gSettings.taxRate.text(), "8");
+        EXPECT_EQ(f->desk().history().entry(1), nullptr);
+        EXPECT_EQ(ordertest::control<FlexGrid>(f->historyView(), "List2")->Rows(), 1); // no row listed
+        // F1 where that order was listed, and yes to its question.
+        msgbox::clearShown();
+        msgbox::scriptAnswer(msgbox::Yes);
+        ordertest::control<FlexGrid>(f->historyView(), "List2")->clickCell(orderRow, 5);
+        emit ordertest::control<FlexGrid>(f->historyView(), "List2")->KeyDown(Qt::Key_F1, Qt::NoModifier);
+        forms::flushUnloaded();
+        EXPECT_EQ(everyRow(file("")), inA);
+        EXPECT_EQ(everyRow(shopB()), inB);
+        // Listed again, the list is the new shop's.
+        ordertest::listToday(f);
+        EXPECT_NE(f->desk().history().entry(1), nullptr);
+        browseDataFolder(false, file(""));
+        ASSERT_EQ(gDataFolder, folder);
+    }
 }
 
 // 管理者設定's 保存 of another tax rate is refused while the order screen

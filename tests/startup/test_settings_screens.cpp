@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDesktopServices>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 #include <QLocalServer>
@@ -120,12 +121,36 @@ TEST_F(DataFolderScreenTest, ClosingWithoutChangeStoresNothing)
 
 TEST_F(DataFolderScreenTest, BrowsedFolderIsUsedAtOnceAndStored)
 {
-    Module6::setBrowseFolderScript([] { return QString("/srv/other"); });
+    QTemporaryDir other;
+    fixture::createInstallation(other.path(), false);
+    Module6::setBrowseFolderScript([&] { return other.path(); });
     frmPath* f = frmPath::instance();
     f->CmdOk->click();
-    EXPECT_EQ(gDataFolder, "/srv/other/");
+    EXPECT_EQ(gDataFolder, other.path() + "/");
     f->CmdCan->click();
-    EXPECT_EQ(q("SETPORT.dat", "SELECT PATH FROM PATH").toString(), "/srv/other/");
+    EXPECT_EQ(q("SETPORT.dat", "SELECT PATH FROM PATH").toString(), other.path() + "/");
+}
+
+// A folder whose shop cannot be read (no system file there: a share not
+// mounted, a wrong folder) is not switched to: staff are told, the counter
+// works on in its folder, and 終了 stores nothing.
+TEST_F(DataFolderScreenTest, AFolderWithoutAShopIsNotSwitchedTo)
+{
+    QTemporaryDir empty;
+    const QString before = gDataFolder;
+    Module6::setBrowseFolderScript([&] { return empty.path(); });
+    frmPath* f = frmPath::instance();
+    const QString shown = f->Text1->text();
+    msgbox::clearShown();
+    f->CmdOk->click();
+    ASSERT_EQ(msgbox::shownTexts().size(), 1);
+    EXPECT_TRUE(msgbox::shownTexts()[0].startsWith(
+        "選択したフォルダの管理者設定と従業員を読み込めなかった為、データフォルダは変更出来ません。"))
+        << msgbox::shownTexts()[0].toStdString();
+    EXPECT_EQ(gDataFolder, before);
+    EXPECT_EQ(f->Text1->text(), shown);
+    f->CmdCan->click();
+    EXPECT_EQ(q("SETPORT.dat", "SELECT PATH FROM PATH").toString(), shown);
 }
 
 TEST_F(DataFolderScreenTest, CancelledBrowseAndEmptiedBoxChangeNothing)
@@ -147,9 +172,10 @@ TEST_F(DataFolderScreenTest, APathTypedWithAFinalSeparatorIsStoredWithOne)
     f->Text1->setText("/srv/shop/");
     f->CmdCan->click();
     EXPECT_EQ(q("SETPORT.dat", "SELECT PATH FROM PATH").toString(), "/srv/shop/");
-    Module6::setBrowseFolderScript([] { return QString("/"); });
+    // A browsed folder given with its final separator gets one.
+    Module6::setBrowseFolderScript([this] { return folder() + "/"; });
     frmPath::instance()->CmdOk->click();
-    EXPECT_EQ(gDataFolder, "/");
+    EXPECT_EQ(gDataFolder, folder() + "/");
 }
 
 // A control character or a line separator (pasted) in a typed folder is
