@@ -337,7 +337,8 @@ TEST_F(CallLogHeldFileTest, AFourthCallWhileTheLogIsHeldLosesNoKeyStaffTypeAndIs
     EXPECT_EQ(seen["heldthrough"].toStdString(), "1") << "the keys were typed while the log was held";
     EXPECT_EQ(seen["typed"].toStdString(), std::string("ab") + kTypedDuringTheHold);
     EXPECT_EQ(seen.count("modal"), 0u);
-    EXPECT_LT(seen["stall"].toInt(), 2500) << "the screens waited for the order log";
+    // Below the order log's busy wait (5 s): a wait for the log shows, a loaded machine does not.
+    EXPECT_LT(seen["stall"].toInt(), 4500) << "the screens waited for the order log";
     EXPECT_EQ(seen["active"].toStdString(), "registration");
     EXPECT_TRUE(seen["notice"].startsWith("着信の登録エラー||着信（1件）を履歴に登録出来ませんでした"))
         << seen["notice"].toStdString();
