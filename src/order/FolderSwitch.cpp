@@ -5,6 +5,7 @@
 #include "platform/db.h"
 #include "platform/log.h"
 #include "platform/msgstyle.h"
+#include "shared/DataFiles.h"
 #include "shared/Module1.h"
 #include "shared/SettingsRow.h"
 #include "staff/StaffRoster.h"
@@ -15,14 +16,6 @@
 namespace order::folderswitch {
 
 namespace {
-
-QString WithFinalSeparator(const QString& folder)
-{
-    QString f = folder;
-    while (f.endsWith('/') || f.endsWith('\\'))
-        f.chop(1);
-    return f + "/";
-}
 
 // A shop's settings (none when its file has no settings row: the settings
 // stay as they were) and its staff, read together from its SYSTEM.dat.
@@ -80,7 +73,7 @@ bool Switch(const QString& folder, const Counter& counter, Questions& staff)
         staff.tell(why, msgbox::Style::Exclamation, msgbox::kOperationError);
         return false;
     }
-    const QString next = WithFinalSeparator(folder);
+    const QString next = Module1::WithFinalSeparator(folder);
     // Read before anything changes: a shop that cannot be read leaves the
     // counter in the folder it works in, with that shop's settings and staff.
     Shop shop;

@@ -12,6 +12,9 @@ inline QString gDataFolder;
 
 // A file of the data folder.
 QString DataFile(const QString& fileName);
+// A folder path with exactly one final "/" ("" stays ""), as the data
+// folder is kept.
+QString WithFinalSeparator(const QString& folder);
 // SETPORT.dat of the program folder: the stored data folder (PATH) and the
 // caller-ID port (PORTC) belong to this counter, wherever its data folder is,
 // so counters sharing a data folder keep a port each.

@@ -40,16 +40,6 @@ QString BrowseFolder(QWidget* owner)
     return filedialog::existingFolder(owner, "フォルダの選択", QDir::homePath());
 }
 
-QString WithFinalSeparator(const QString& folder)
-{
-    if (folder.isEmpty())
-        return folder;
-    QString f = folder;
-    while (f.endsWith('/') || f.endsWith('\\'))
-        f.chop(1);
-    return f + "/";
-}
-
 QString DataFolderProblem(const QString& folder)
 {
     QString bare = folder;

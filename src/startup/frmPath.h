@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/Form.h"
+#include "shared/DataFiles.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -17,7 +18,7 @@ QString BrowseFolder(QWidget* owner);
 // Tests answer the folder browser with a function.
 void setBrowseFolderScript(std::function<QString()> script);
 // A folder path with exactly one final "/" ("" stays "").
-QString WithFinalSeparator(const QString& folder);
+using Module1::WithFinalSeparator;
 // Why a folder cannot serve as the data folder, in words for the staff: it
 // is missing, no folder, cannot be read, or holds no SYSTEM.dat (a network
 // share that is not mounted leaves its empty mount point). Empty when it can.
