@@ -10,6 +10,8 @@
 #include "statistics/SalesQueries.h"
 #include "statistics/StockBook.h"
 
+#include <QFileInfo>
+
 #include <utility>
 
 namespace schemaupgrade {
@@ -59,6 +61,24 @@ void UpgradeUseFile(db::Database& use)
         {"schemaupgrade: USE order identity column", &order::EnsureOrderKeyColumn},
     };
     Upgrade(use, "USE", steps);
+}
+
+void UpgradeFolder(const QString& folder)
+{
+    const std::pair<const char*, void (*)(db::Database&)> files[] = {
+        {"SYSTEM.dat", &UpgradeSystemFile},
+        {"USE.dat", &UpgradeUseFile},
+    };
+    for (const auto& [name, upgrade] : files) {
+        if (!QFileInfo::exists(folder + name))
+            continue;
+        try {
+            db::Database file(folder + name, db::Mode::Shared);
+            upgrade(file);
+        } catch (const std::exception& e) {
+            logging::failure(e);
+        }
+    }
 }
 
 } // namespace schemaupgrade

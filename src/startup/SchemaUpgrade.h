@@ -24,4 +24,10 @@ void UpgradeSystemFile(db::Database& system);
 // db::Error, changing nothing, on a file without the order table USE.
 void UpgradeUseFile(db::Database& use);
 
+// Both upgrades on the files of a data folder the counter is about to work
+// in without a start there (folder ends with its separator): what a start
+// in that folder would add. A file that is missing is not made; a file
+// that cannot be opened or upgraded is logged and read as it is.
+void UpgradeFolder(const QString& folder);
+
 } // namespace schemaupgrade

@@ -10,6 +10,7 @@
 #include "shared/DataFiles.h"
 #include "shared/SettingsRow.h"
 #include "shared/TypedBoxes.h"
+#include "startup/SchemaUpgrade.h"
 
 #include <QApplication>
 #include <QDir>
@@ -164,7 +165,10 @@ void frmPath::CmdOk_Click()
         return;
     // The browser was a wait: whatever came while it was open (a call, a
     // form opened from another window) counts. Checked and switched in one
-    // step.
+    // step. A shop the counter never started in first gains what a start
+    // there would add (an older installation's columns and indexes), so
+    // its customers are found and its orders stored as in any other.
+    schemaupgrade::UpgradeFolder(Module1::WithFinalSeparator(folder));
     const bool switched = FrmMain::loaded()
                               ? FrmMain::instance()->switchDataFolder(folder, WindowsKeepingTheFolder(this))
                               : order::folderswitch::Switch(folder, counterNow(), staff);

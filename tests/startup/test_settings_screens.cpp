@@ -131,6 +131,40 @@ TEST_F(DataFolderScreenTest, BrowsedFolderIsUsedAtOnceAndStored)
     EXPECT_EQ(q("SETPORT.dat", "SELECT PATH FROM PATH").toString(), other.path() + "/");
 }
 
+// A shop from an older installation, never started in on this counter,
+// gains at the switch what a start there adds: the customers' phone digits
+// and readings the searches and the caller look-up compare, and the order
+// log's birthday bonus column every stored order writes. Its rows stay.
+TEST_F(DataFolderScreenTest, AnOlderShopSwitchedToGainsWhatAStartThereAdds)
+{
+    QTemporaryDir other;
+    fixture::createInstallation(other.path(), false);
+    const QString system = other.path() + "/SYSTEM.dat";
+    const QString use = other.path() + "/USE.dat";
+    fixture::execSql(system, "DROP TRIGGER CUSTOMER_TELDIG; DROP INDEX CUSTOMER_NAKFOLD; DROP INDEX CUSTOMER_BILFOLD;"
+                             "DROP INDEX CUSTOMER_TEL1DIG; DROP INDEX CUSTOMER_TEL2DIG;"
+                             "ALTER TABLE CUSTOMER DROP COLUMN CUSNAKFOLD; ALTER TABLE CUSTOMER DROP COLUMN CUSBILFOLD;"
+                             "ALTER TABLE CUSTOMER DROP COLUMN CUSTEL1DIG; ALTER TABLE CUSTOMER DROP COLUMN CUSTEL2DIG;"
+                             "INSERT INTO CUSTOMER (CUSID, CUSNAM, CUSNAK, CUSTEL1) VALUES (1, '山田', 'ヤマダ', '03-1234-5678')");
+    fixture::execSql(use, "ALTER TABLE USE DROP COLUMN USEBIR");
+    const auto columns = [](const QString& file, const char* table) {
+        return fixture::query(file, QString("SELECT group_concat(name) FROM pragma_table_info('%1')").arg(table))
+            .toString()
+            .split(',');
+    };
+    ASSERT_FALSE(columns(system, "CUSTOMER").contains("CUSTEL1DIG"));
+    const int customers = fixture::query(system, "SELECT COUNT(*) FROM CUSTOMER").toInt();
+
+    Module6::setBrowseFolderScript([&] { return other.path(); });
+    frmPath::instance()->CmdOk->click();
+    ASSERT_EQ(gDataFolder, other.path() + "/");
+    for (const char* column : {"CUSNAKFOLD", "CUSBILFOLD", "CUSTEL1DIG", "CUSTEL2DIG"})
+        EXPECT_TRUE(columns(system, "CUSTOMER").contains(column)) << column;
+    EXPECT_TRUE(columns(use, "USE").contains("USEBIR"));
+    EXPECT_EQ(fixture::query(system, "SELECT COUNT(*) FROM CUSTOMER").toInt(), customers);
+    EXPECT_EQ(fixture::query(system, "SELECT CUSID FROM CUSTOMER WHERE CUSTEL1DIG = '0312345678'").toInt(), 1);
+}
+
 // A folder whose shop cannot be read (no system file there: a share not
 // mounted, a wrong folder) is not switched to: staff are told, the counter
 // works on in its folder, and 終了 stores nothing.
