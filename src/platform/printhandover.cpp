@@ -4,6 +4,7 @@
 #include "platform/printqueues.h"
 
 #include <QPointer>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTimer>
@@ -54,6 +55,12 @@ void startLp(QProcess& p, const QueueDocument& d)
     // documents the queue holds.
     if (d.raw)
         args << "-q" << "100";
+    // lp answers in the machine's language ("リクエスト ID は …"); the job id
+    // is read from its answer in the program's own.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LC_ALL", "C.UTF-8");
+    env.remove("LANGUAGE");
+    p.setProcessEnvironment(env);
     p.start(lp, args);
     p.write(d.pdf);
     p.closeWriteChannel();

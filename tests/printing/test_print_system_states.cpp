@@ -52,6 +52,7 @@
 #include <QTimer>
 #include <csignal>
 #include <functional>
+#include <map>
 #include <gtest/gtest.h>
 #include <optional>
 #include <tuple>
@@ -182,6 +183,12 @@ protected:
         WriteLp(bin.path());
         oldPath = qgetenv("PATH");
         qputenv("PATH", bin.path().toUtf8() + ":" + oldPath);
+        // The counter's machine speaks Japanese: so do the print system's
+        // programs it runs, unless told otherwise.
+        for (const char* name : {"LC_ALL", "LANG"}) {
+            oldLocale[name] = qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt;
+            qputenv(name, "ja_JP.UTF-8");
+        }
         QFile memo(folder() + "/printsystem.txt");
         ASSERT_TRUE(memo.open(QIODevice::WriteOnly));
         memo.write(queue.name().toUtf8() + "\n");
@@ -205,6 +212,8 @@ protected:
         printqueues::setAnswerSeconds(0);
         if (!oldPath.isEmpty())
             qputenv("PATH", oldPath);
+        for (const auto& [name, value] : oldLocale)
+            value ? qputenv(name, *value) : qunsetenv(name);
         SampleShopTest::TearDown();
     }
 
@@ -284,6 +293,7 @@ protected:
     PrintQueue queue{203, PrintQueue::kA4, "TarvoniCounter"};
     QTemporaryDir bin;
     QByteArray oldPath;
+    std::map<const char*, std::optional<QByteArray>> oldLocale;
     std::optional<StoppedPrintSystem> stopped;
 };
 
