@@ -146,10 +146,11 @@ bool CallFlow::logCall()
 {
     const orderlog::Fields row = CallRow(m_number, m_caller.customer.value_or(customerpanel::Customer{}),
                                          m_rang.isValid() ? m_rang : clock_::now());
-    const Module1::UnloggedCall call{row, QUuid::createUuid().toString(QUuid::WithoutBraces),
-                                     m_folder.isEmpty() ? Module1::gDataFolder : m_folder};
+    Module1::UnloggedCall call{row, QUuid::createUuid().toString(QUuid::WithoutBraces),
+                               m_folder.isEmpty() ? Module1::gDataFolder : m_folder};
     // Kept before anything is tried: the calls kept before it go first.
     QString cannotKeep = keptcalls::KeepOrTell({call.fields, call.key, call.folder});
+    call.onDisk = cannotKeep.isEmpty();
     Module1::gCall.unlogged << call;
     const Written written = WriteUnloggedCalls(db::Wait::No);
     if (written.all)
@@ -178,14 +179,22 @@ CallFlow::Written CallFlow::WriteUnloggedCalls(db::Wait wait)
     const auto kept = [](const Module1::UnloggedCall& c) { return keptcalls::Call{c.fields, c.key, c.folder}; };
     Written written;
     while (!unlogged.isEmpty()) {
+        Module1::UnloggedCall& first = unlogged.first();
+        // A call kept on the disk is not written there again: a try writes
+        // only its row.
         const keptcalls::Logged logged =
-            keptcalls::Log(unlogged.first().folder + "USE.dat", kept(unlogged.first()), wait);
+            keptcalls::Log(first.folder + "USE.dat", kept(first), wait,
+                           first.onDisk ? keptcalls::Record::Kept : keptcalls::Record::NotKept);
         if (logged.row == 0) {
-            // The calls behind it are kept too.
             written.all = false;
             written.cannotKeepNote = logged.cannotKeepNote;
+            first.onDisk = first.onDisk || logged.cannotKeepNote.isEmpty();
+            // The calls behind it that could not be kept yet are kept now.
             for (qsizetype i = 1; i < unlogged.size(); ++i) {
+                if (unlogged[i].onDisk)
+                    continue;
                 const QString note = keptcalls::KeepOrTell(kept(unlogged[i]));
+                unlogged[i].onDisk = note.isEmpty();
                 if (written.cannotKeepNote.isEmpty())
                     written.cannotKeepNote = note;
             }

@@ -195,14 +195,15 @@ QString KeepOrTell(const Call& call)
     }
 }
 
-Logged Log(const QString& useFile, const Call& call, db::Wait wait)
+Logged Log(const QString& useFile, const Call& call, db::Wait wait, Record record)
 {
     Logged logged;
     try {
         logged.row = orderlog::AppendCallRow(useFile, call.fields, call.key, wait);
     } catch (const std::exception& e) {
         logging::failure(e);
-        logged.cannotKeepNote = KeepOrTell(call);
+        if (record == Record::NotKept)
+            logged.cannotKeepNote = KeepOrTell(call);
         return logged;
     }
     try {

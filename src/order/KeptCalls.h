@@ -65,13 +65,16 @@ struct Logged {
     qint64 row = 0;         // the call's row, 0 when it could not be written
     QString cannotKeepNote; // not written and not kept: CannotKeepNotice
 };
+// Whether a call given to Log is kept on the disk already.
+enum class Record { NotKept, Kept };
 // Writes the call's row on the order log useFile and ends its record. A row
 // that cannot be written is logged as a failure (so the next message names
-// its file's trouble) and the call is kept; a record that cannot be written
-// is logged too, as no fault of a data file, and told in cannotKeepNote.
-// With db::Wait::No an order log another counter holds is not waited for.
-// Never throws.
-Logged Log(const QString& useFile, const Call& call, db::Wait wait = db::Wait::Yes);
+// its file's trouble) and the call is kept, unless its record is kept
+// already (Record::Kept: it is left as it is); a record that cannot be
+// written is logged too, as no fault of a data file, and told in
+// cannotKeepNote. With db::Wait::No an order log another counter holds is
+// not waited for. Never throws.
+Logged Log(const QString& useFile, const Call& call, db::Wait wait = db::Wait::Yes, Record record = Record::NotKept);
 // Keeps a call whose row was not tried (calls waiting behind one that
 // failed); empty when it is kept, else CannotKeepNotice (the failure
 // logged). Never throws.

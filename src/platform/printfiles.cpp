@@ -1,5 +1,6 @@
 #include "platform/printer_p.h"
 
+#include "platform/background.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/storage.h"
@@ -10,7 +11,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace printer {
@@ -162,13 +162,13 @@ void writePdf(QFile& file, const QByteArray& pdf)
     const QString folder = QFileInfo(file.fileName()).absolutePath();
     if (gSyncHook)
         gSyncHook(folder);
-    std::thread([folder] {
+    background::start([folder] {
         try {
             storage::syncFolder(folder);
         } catch (const std::exception& e) {
             qCWarning(lcPrinter).noquote() << e.what();
         }
-    }).detach();
+    });
 }
 
 Ending fileInstead(const QueueDocument& document, const std::optional<QString>& lost)

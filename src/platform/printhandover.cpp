@@ -1,5 +1,6 @@
 #include "platform/printer_p.h"
 
+#include "platform/background.h"
 #include "platform/cupslib.h"
 #include "platform/printqueues.h"
 
@@ -8,7 +9,6 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTimer>
-#include <thread>
 
 namespace printer {
 
@@ -157,7 +157,7 @@ void HandOver::answered()
     // words say so, or the print system's answer when it gives one.
     static const QRegularExpression noSuchQueue("does not exist");
     const bool lpSaysGone = noSuchQueue.match(why).hasMatch();
-    std::thread([self, why, queue = mDocument.queue, lpSaysGone] {
+    background::start([self, why, queue = mDocument.queue, lpSaysGone] {
         const bool unreachable = printqueues::unreachableNow();
         const bool gone = !unreachable && printqueues::goneNow(queue).value_or(lpSaysGone);
         QMetaObject::invokeMethod(
@@ -173,7 +173,7 @@ void HandOver::answered()
                     self->refusedOnce(why);
             },
             Qt::QueuedConnection);
-    }).detach();
+    });
 }
 
 void HandOver::refusedOnce(const QString& why)

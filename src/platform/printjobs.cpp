@@ -1,5 +1,6 @@
 #include "platform/printjobs.h"
 
+#include "platform/background.h"
 #include "platform/cupslib.h"
 
 #include <QLoggingCategory>
@@ -11,7 +12,6 @@
 #include <atomic>
 #include <memory>
 #include <sys/socket.h>
-#include <thread>
 #include <utility>
 
 Q_LOGGING_CATEGORY(lcJobs, "tarvoni.printjobs")
@@ -245,12 +245,12 @@ void onItsThread(QObject* context, const QString& overdue, std::function<std::op
     };
     const auto asking = std::make_shared<Asking>(Asking{context, std::move(then)});
     QTimer::singleShot(kAskSeconds * 1000, context, [asking, overdue] { asking->answer(std::nullopt, overdue); });
-    std::thread([asking, post, work = std::move(work)] {
+    background::start([asking, post, work = std::move(work)] {
         QString failure;
         const std::optional<Answer> answer = work(failure);
         QMetaObject::invokeMethod(post, [asking, answer, failure] { asking->answer(answer, failure); },
                                   Qt::QueuedConnection);
-    }).detach();
+    });
 }
 
 std::optional<FakeJobs> gFake; // set by tests only

@@ -1,5 +1,6 @@
 #include "platform/printqueues.h"
 
+#include "platform/background.h"
 #include "platform/cupslib.h"
 #include "platform/paths.h"
 
@@ -24,7 +25,6 @@
 #include <optional>
 #include <sys/socket.h>
 #include <sys/un.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -530,7 +530,7 @@ void start(const QString& server, const QString& queue)
     }
     e.running = true;
     ++s.running;
-    std::thread([server, queue] {
+    background::start([server, queue] {
         readQueue(server, queue);
         State& s = state();
         QString read, folder;
@@ -554,7 +554,7 @@ void start(const QString& server, const QString& queue)
         std::lock_guard<std::mutex> lock(s.mutex);
         --s.running;
         s.idle.notify_all();
-    }).detach();
+    });
 }
 
 } // namespace
@@ -785,7 +785,7 @@ void whenDefaultKnown(QObject* context, std::function<void()> then)
     w.waiters.push_back({context, std::move(then)});
     if (!w.asking) {
         w.asking = true;
-        std::thread(askForDefault).detach();
+        background::start(askForDefault);
     }
 }
 

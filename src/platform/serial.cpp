@@ -90,6 +90,8 @@ public:
         m_state = State::Closed;
         if (m_retry)
             m_retry->stop();
+        if (m_settle)
+            m_settle->stop();
         if (m_port)
             m_port->close();
     }
@@ -97,7 +99,7 @@ public:
     // Drops what the open device holds unread.
     void clear()
     {
-        if (m_state != State::Open)
+        if (m_state != State::Open && m_state != State::Trying)
             return;
         const QScopedValueRollback busy(m_busy, true);
         m_port->clear(QSerialPort::Input);
@@ -141,7 +143,9 @@ public:
     }
 
 private:
-    enum class State { Closed, Open, Lost };
+    // Trying: a device lost and opened again that has not yet stayed open
+    // for kSettleMs nor given anything; it is not told back until it has.
+    enum class State { Closed, Open, Lost, Trying };
 
     // Made on the reading thread, which owns it from then on.
     QSerialPort& port()
@@ -153,6 +157,13 @@ private:
             m_retry = new QTimer(this);
             m_retry->setInterval(kRetryMs);
             connect(m_retry, &QTimer::timeout, this, &Reader::retry);
+            m_settle = new QTimer(this);
+            m_settle->setSingleShot(true);
+            m_settle->setInterval(kSettleMs);
+            connect(m_settle, &QTimer::timeout, this, [this] {
+                if (m_state == State::Trying)
+                    settled();
+            });
         }
         return *m_port;
     }
@@ -184,6 +195,9 @@ private:
         const QByteArray bytes = m_port->readAll();
         if (bytes.isEmpty())
             return;
+        // A device that gives something works: it is back before what it gave.
+        if (m_state == State::Trying)
+            settled();
         {
             QMutexLocker lock(&m_mutex);
             m_pieces.append({bytes, clock_::now()});
@@ -196,26 +210,38 @@ private:
     // (it may be reporting from its reading of the device).
     void failed(QSerialPort::SerialPortError error)
     {
-        if (m_busy || m_state != State::Open || error == QSerialPort::NoError || error == QSerialPort::TimeoutError)
+        if (m_busy || (m_state != State::Open && m_state != State::Trying) || error == QSerialPort::NoError
+            || error == QSerialPort::TimeoutError)
             return;
+        // A device that failed again before it was told back is the same
+        // outage: staff were told of it and are not told again.
+        const bool told = m_state == State::Trying;
         m_state = State::Lost;
+        m_settle->stop();
         const QString why = QString::fromLatin1(QMetaEnum::fromType<QSerialPort::SerialPortError>().valueToKey(error))
                             + " (" + m_port->errorString() + ")";
-        QMetaObject::invokeMethod(this, [this, why] { closeLost(why); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this, why, told] { closeLost(why, told); }, Qt::QueuedConnection);
     }
 
-    void closeLost(const QString& why)
+    void closeLost(const QString& why, bool told)
     {
         if (m_state != State::Lost)
             return;
-        // What it gave before it failed goes first.
+        // What it gave before it failed goes first; a device that gave
+        // something was back, and its failure is a new outage.
+        if (told && m_port->bytesAvailable() > 0) {
+            tellBack();
+            told = false;
+        }
         read();
         {
             const QScopedValueRollback busy(m_busy, true);
             m_port->close();
         }
-        QMetaObject::invokeMethod(m_owner, [owner = m_owner, device = m_device, why] { owner->onLost(device, why); },
-                                  Qt::QueuedConnection);
+        if (!told)
+            QMetaObject::invokeMethod(
+                m_owner, [owner = m_owner, device = m_device, why] { owner->onLost(device, why); },
+                Qt::QueuedConnection);
         m_retry->start();
     }
 
@@ -231,7 +257,22 @@ private:
             return; // still gone: tried again at the next tick
         }
         m_retry->stop();
+        // Back once it stays open or gives something (settled); one that
+        // fails at once is still the outage told.
+        m_state = State::Trying;
+        m_settle->start();
+    }
+
+    // The device opened again has stayed open, or gave something.
+    void settled()
+    {
+        m_settle->stop();
         m_state = State::Open;
+        tellBack();
+    }
+
+    void tellBack()
+    {
         QMetaObject::invokeMethod(m_owner, [owner = m_owner, device = m_device] { owner->onReopened(device); },
                                   Qt::QueuedConnection);
     }
@@ -239,6 +280,7 @@ private:
     SerialPort* m_owner;
     QSerialPort* m_port = nullptr;
     QTimer* m_retry = nullptr;
+    QTimer* m_settle = nullptr;
     State m_state = State::Closed;
     // While the port is opened, closed or cleared: its errors are not the device's failure.
     bool m_busy = false;

@@ -6,8 +6,10 @@
 // free, with the time it came.
 // An open device is watched: when it fails (an error, a hang-up, the device
 // gone) it is closed at once and told (lost), and the same device path is
-// tried again every kRetryMs on the reading thread until it opens (reopened);
-// the screens' thread never waits for it.
+// tried again every kRetryMs on the reading thread until it opens. It is told
+// back (reopened) once it has stayed open for kSettleMs or given something:
+// a device that opens and fails at once, again and again, is one outage,
+// told once. The screens' thread never waits for it.
 #pragma once
 
 #include <QDateTime>
@@ -48,6 +50,7 @@ class SerialPort : public QObject {
     Q_OBJECT
 public:
     static constexpr int kRetryMs = 2000;
+    static constexpr int kSettleMs = 3000;
 
     explicit SerialPort(QObject* parent = nullptr);
     ~SerialPort() override;
@@ -79,7 +82,8 @@ signals:
     // The open device failed and was closed; why, as the system says it.
     // Raised after every piece received before it.
     void lost(const QString& device, const QString& why);
-    // The device lost was opened again; what it receives comes as before.
+    // The device lost was opened again and has stayed open (or given
+    // something); what it receives comes as before.
     void reopened(const QString& device);
 
 private:

@@ -1,6 +1,8 @@
 # Sources of src/platform. Logic needs no widget and goes to tarvoni_logic;
 # forms and widget helpers go to tarvoni_forms.
 tarvoni_logic_sources(platform
+  background.cpp
+  background.h
   DataReport.cpp
   DataReport.h
   FlexRows.cpp

@@ -77,6 +77,7 @@ struct UnloggedCall {
     QList<QPair<QString, QVariant>> fields;
     QString key;
     QString folder;
+    bool onDisk = false; // its record is kept on the disk (keptcalls)
 
     bool operator==(const UnloggedCall&) const = default;
 };

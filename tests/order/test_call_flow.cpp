@@ -2,12 +2,16 @@
 // logged at once, and the row a call logged at once leaves.
 #include "fixtures/Installation.h"
 #include "order/CallFlow.h"
+#include "order/KeptCalls.h"
 #include "order/Questions.h"
 #include "platform/db.h"
 #include "shared/Module1.h"
 
+#include <QDir>
+#include <QFile>
 #include <QStringList>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace order;
 
@@ -24,8 +28,29 @@ struct RecordingStaff : Questions {
 
 class CallFlowTest : public fixture::InstallationTest {
 protected:
+    void TearDown() override
+    {
+        keptcalls::SetStepHook({});
+        fixture::InstallationTest::TearDown();
+    }
+    // Another counter holds the order log until release.
+    void holdTheLog()
+    {
+        holder.emplace(file("USE.dat"), db::Mode::Shared);
+        holder->exec("BEGIN EXCLUSIVE");
+    }
+    void release() { holder.reset(); }
+    void logCall(const QString& number)
+    {
+        flow.callCameIn(number, number);
+        flow.logCall();
+    }
+    static int records() { return int(QDir(keptcalls::Folder()).entryList(QDir::Files).size()); }
+    int rows() const { return q("USE.dat", "SELECT COUNT(*) FROM USE").toInt(); }
+
     RecordingStaff staff;
     CallFlow flow{staff};
+    std::optional<db::Database> holder;
 };
 
 } // namespace
@@ -107,6 +132,66 @@ TEST_F(CallFlowTest, ACallWhoseRowFailsIsKeptAndWrittenBeforeTheNext)
               (QStringList{"0821110001", "0821110002", "0821110003"}));
     EXPECT_TRUE(CallFlow::LogUnloggedCalls(staff));
     EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM USE").toInt(), 3);
+}
+
+// While another counter holds the order log, each call is kept on the disk
+// once: the tries that follow (every few seconds, and at each new call)
+// try only its row. Once the log is free each row is written once, and each
+// record ends only after its row.
+TEST_F(CallFlowTest, AKeptCallIsKeptOnceAndItsRecordEndsAfterItsRow)
+{
+    QStringList steps;
+    QList<int> rowsAtEnd;
+    keptcalls::SetStepHook([&](const QString& step) {
+        steps << step;
+        if (step == "before end")
+            rowsAtEnd << rows();
+    });
+    holdTheLog();
+    logCall("0821110001");
+    logCall("0821110002");
+    for (int retry = 0; retry < 3; ++retry)
+        EXPECT_FALSE(CallFlow::WriteUnloggedCalls(db::Wait::No).all);
+    EXPECT_EQ(steps.join(", ").toStdString(), "before keep, after keep, before keep, after keep");
+    EXPECT_EQ(records(), 2);
+
+    steps.clear();
+    release();
+    EXPECT_TRUE(CallFlow::WriteUnloggedCalls(db::Wait::No).all);
+    EXPECT_EQ(steps.join(", ").toStdString(), "before end, after end, before end, after end");
+    EXPECT_EQ(rowsAtEnd, (QList<int>{1, 2}));
+    EXPECT_EQ(records(), 0);
+    EXPECT_EQ(fixture::rowTexts(file("USE.dat"), {"SELECT USETEL FROM USE ORDER BY USEID"}),
+              (QStringList{"0821110001", "0821110002"}));
+    EXPECT_TRUE(CallFlow::WriteUnloggedCalls(db::Wait::No).all);
+    EXPECT_EQ(rows(), 2);
+}
+
+// A call that could not be kept on the disk when it came (a file stands
+// where the records' folder goes) is kept at the next try that can, and
+// only then.
+TEST_F(CallFlowTest, ACallThatCouldNotBeKeptIsKeptAtTheNextTry)
+{
+    holdTheLog();
+    {
+        QFile blocker(keptcalls::Folder());
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    logCall("0821110001");
+    ASSERT_EQ(staff.shown.size(), 1);
+    EXPECT_TRUE(staff.shown[0].contains("にも書き込めません")) << staff.shown[0].toStdString();
+    ASSERT_TRUE(QFile::remove(keptcalls::Folder()));
+
+    int keeps = 0;
+    keptcalls::SetStepHook([&](const QString& step) { keeps += step == "after keep"; });
+    for (int retry = 0; retry < 3; ++retry)
+        EXPECT_FALSE(CallFlow::WriteUnloggedCalls(db::Wait::No).all);
+    EXPECT_EQ(keeps, 1);
+    EXPECT_EQ(records(), 1);
+    release();
+    EXPECT_TRUE(CallFlow::WriteUnloggedCalls(db::Wait::No).all);
+    EXPECT_EQ(records(), 0);
+    EXPECT_EQ(rows(), 1);
 }
 
 // The call keeps the line's number and its caller until it is routed; the

@@ -3,7 +3,9 @@
 usage: mail_server.py LOGFILE POP3USER POP3PASSWORD [CERT KEY]
 
 Listens on 127.0.0.1 with an SMTP server (aiosmtpd) and a small POP3
-responder, each on a free port, besides a port that accepts connections and
+responder, each on a free port (or on the ports "POP3 SMTP" that the
+environment's MAIL_SERVER_PORTS names, as a server that comes back), besides
+a port that accepts connections and
 never says a word and one that refuses them; prints
 "READY <pop3 port> <smtp port> <silent port> <closed port>".
 Every POP3 command, every POP3 login and every mail received is appended to
@@ -16,6 +18,7 @@ import asyncio
 import email
 import email.policy
 import json
+import os
 import socket
 import ssl
 import sys
@@ -104,10 +107,11 @@ async def pop3(reader, writer):
 
 async def main():
     loop = asyncio.get_running_loop()
+    pop_port, smtp_port = (int(p) for p in os.environ.get("MAIL_SERVER_PORTS", "0 0").split())
     smtp = await loop.create_server(
         lambda: SMTP(Handler(), hostname="mail.test", tls_context=TLS, require_starttls=TLS is not None),
-        "127.0.0.1", 0)
-    pop = await asyncio.start_server(pop3, "127.0.0.1", 0)
+        "127.0.0.1", smtp_port)
+    pop = await asyncio.start_server(pop3, "127.0.0.1", pop_port)
     # The system completes the connections; nobody ever accepts them.
     silent = socket.socket()
     silent.bind(("127.0.0.1", 0))

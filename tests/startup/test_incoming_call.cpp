@@ -573,6 +573,30 @@ TEST_F(IncomingCallTest, TheAdaptersNoticesShowWithoutTakingTheKeyboard)
     EXPECT_EQ(w->Label2->text(), "山田 太郎");
 }
 
+// An adapter with a loose contact: each time the line opens it again it
+// hangs up at once. Staff are told it went once, not that it is back and
+// gone again at every try; it is told back once it stays open, and its
+// calls come again.
+TEST_F(IncomingCallTest, AnAdapterThatHangsUpAsItOpensIsToldOnceUntilItStaysOpen)
+{
+    ASSERT_TRUE(pty.ok());
+    startOn("V30Slim");
+    pty.hangUpOnEveryOpen();
+    const auto told = [] { return msgbox::shownTexts().join("\n--\n").toStdString(); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pty.hangUps() >= 3; }, 90000)) << pty.hangUps();
+    EXPECT_EQ(told(), adapterGone(pty.programEnd()).toStdString());
+
+    ASSERT_TRUE(pty.makeAgain());
+    ASSERT_TRUE(waitForMessages(2));
+    EXPECT_EQ(told(), (adapterGone(pty.programEnd()) + "\n--\n" + adapterBack(pty.programEnd(), "12:00:00", "12:00:00"))
+                          .toStdString());
+    pty.write("NMB 1211 0312345678;0001\r\n");
+    FrmCall* w = waitForWindow(0);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Label2->text(), "山田 太郎");
+    EXPECT_EQ(msgbox::shown().size(), 2);
+}
+
 // ---------------------------------------------------------------- typed numbers
 
 TEST_F(IncomingCallTest, ATypedNumberOrAnEmptyBoxHandsTheCallOver)

@@ -19,6 +19,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -33,28 +34,30 @@ class MailServers {
 public:
     // With a certificate and its key the servers offer TLS.
     MailServers(const QString& user, const QString& password, const QStringList& certAndKey = {})
+        : m_arguments(QStringList{QString(TARVONI_INSTALL_DIR) + "/../tests/startup/mail_server.py", logFile(), user,
+                                  password}
+                      + certAndKey)
     {
-        const QString script = QString(TARVONI_INSTALL_DIR) + "/../tests/startup/mail_server.py";
-        m_proc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_proc.start(kPython, QStringList{script, logFile(), user, password} + certAndKey);
-        if (!m_proc.waitForStarted(5000))
-            return;
-        (void)QTest::qWaitFor([this] { return m_proc.canReadLine() || m_proc.state() != QProcess::Running; },
-                              15000);
-        const QList<QByteArray> words = m_proc.readLine().trimmed().split(' ');
-        if (words.size() == 5 && words[0] == "READY") {
-            pop3Port = words[1].toInt();
-            smtpPort = words[2].toInt();
-            silentPort = words[3].toInt();
-            closedPort = words[4].toInt();
-        }
+        run();
     }
-    ~MailServers()
+    ~MailServers() { stop(); }
+    bool ok() const { return pop3Port > 0 && smtpPort > 0; }
+    // The servers go away: connections to their ports are refused.
+    void stop()
     {
         m_proc.kill();
         m_proc.waitForFinished(5000);
     }
-    bool ok() const { return pop3Port > 0 && smtpPort > 0; }
+    // They come back on the same ports; gives ok().
+    bool startAgain()
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("MAIL_SERVER_PORTS", QString("%1 %2").arg(pop3Port).arg(smtpPort));
+        m_proc.setProcessEnvironment(env);
+        pop3Port = smtpPort = 0;
+        run();
+        return ok();
+    }
     // The log's entries of one kind ("mail" or "pop3"), in order.
     QVector<QJsonObject> entries(const QString& kind) const
     {
@@ -75,8 +78,25 @@ public:
     int closedPort = 0;  // refuses connections
 
 private:
+    void run()
+    {
+        m_proc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_proc.start(kPython, m_arguments);
+        if (!m_proc.waitForStarted(5000))
+            return;
+        (void)QTest::qWaitFor([this] { return m_proc.canReadLine() || m_proc.state() != QProcess::Running; },
+                              15000);
+        const QList<QByteArray> words = m_proc.readLine().trimmed().split(' ');
+        if (words.size() == 5 && words[0] == "READY") {
+            pop3Port = words[1].toInt();
+            smtpPort = words[2].toInt();
+            silentPort = words[3].toInt();
+            closedPort = words[4].toInt();
+        }
+    }
     QString logFile() const { return m_dir.filePath("log.jsonl"); }
     QTemporaryDir m_dir;
+    QStringList m_arguments;
     QProcess m_proc;
 };
 
@@ -383,6 +403,39 @@ TEST_F(SalesMailTest, AServerThatNeverAnswersGivesUpWhileCallsAreTakenAtOnce)
     EXPECT_EQ(msgbox::shown()[0].text, "ＰＯＰサーバーに接続できません。\nサーバー名または接続ポートを確認してください。");
     EXPECT_EQ(msgbox::shown()[0].title, "エラー");
     EXPECT_TRUE(servers.entries("mail").isEmpty());
+    expectNoticeClosedAndPointerBack();
+}
+
+// The mail server goes away in the middle of a run and comes back: the
+// hour it is gone is told and not sent later (a mail that fails is not
+// sent again); the first full hour after it is back is mailed once, as
+// before, with no restart.
+TEST_F(SalesMailTest, AServerGoneIsToldAndTheFirstHourAfterItIsBackIsMailedOnce)
+{
+    addresses("owner@shop.example", "manager@shop.example", "");
+    FrmStart* f = start();
+    tickAt(f, 12, 0, 1);
+    ASSERT_EQ(servers.entries("mail").size(), 2);
+
+    servers.stop();
+    tickAt(f, 13, 0, 1);
+    const QString gone = "ＰＯＰサーバーに接続できません。\nサーバー名または接続ポートを確認してください。";
+    EXPECT_EQ(msgbox::shownTexts(), (QStringList{gone, gone}));
+    expectNoticeClosedAndPointerBack();
+
+    msgbox::clearShown();
+    ASSERT_TRUE(servers.startAgain());
+    tickAt(f, 13, 30, 1);
+    tickAt(f, 14, 0, 1);
+    tickAt(f, 14, 0, 3);
+    EXPECT_TRUE(msgbox::shown().isEmpty()) << msgbox::shownTexts().join("|").toStdString();
+    QStringList bodies;
+    for (const QJsonObject& m : servers.entries("mail"))
+        bodies << m.value("header_to").toString() + " " + m.value("body").toString().trimmed();
+    EXPECT_EQ(bodies, (QStringList{"owner@shop.example 2026/12/11 12:00:01　売上合計： 2480円",
+                                   "manager@shop.example 2026/12/11 12:00:01　売上合計： 2480円",
+                                   "owner@shop.example 2026/12/11 14:00:01　売上合計： 2480円",
+                                   "manager@shop.example 2026/12/11 14:00:01　売上合計： 2480円"}));
     expectNoticeClosedAndPointerBack();
 }
 
