@@ -182,9 +182,10 @@ TEST_F(CallKeptAcrossACrashTest, KilledAtAnyStepOfItsRecordACallGetsItsOneRowAtT
         // A call window's call is kept as its window shows, and again as its
         // row fails.
         const QStringList kept{"before keep", "after keep"};
-        // A fourth call is kept as it comes, again as its row fails, and the
-        // next call's as it comes, before both rows are written.
-        EXPECT_EQ(steps, QString(way) == "fourth" ? kept + kept + kept + written + written : kept + kept + written)
+        // A fourth call is kept once, as it comes (its row failing keeps the
+        // record as it is), and the next call's as it comes, before both
+        // rows are written.
+        EXPECT_EQ(steps, QString(way) == "fourth" ? kept + kept + written + written : kept + kept + written)
             << way;
     }
 }
