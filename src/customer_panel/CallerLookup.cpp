@@ -30,17 +30,22 @@ Caller LookUpCaller(CallerLookup& lookup, const QString& path, const QString& nu
 {
     Caller caller;
     caller.number = number;
+    caller.lineNumber = lineNumber;
     caller.kind = CallerKind(lineNumber);
     if (caller.kind != Caller::Kind::Number)
         return caller;
     try {
-        caller.customer = lookup.find(path, lineNumber.trimmed());
+        // A call shows at once: a file another counter holds is not
+        // waited for.
+        caller.customer = lookup.find(path, lineNumber.trimmed(), db::Wait::No);
     } catch (const std::exception& e) {
         // The file and its fault are told with the failure's note; the
         // caller is shown as not read, never as not registered.
         logging::failure(e);
         caller.customer.reset();
         caller.unread = true;
+        const auto* error = dynamic_cast<const db::Error*>(&e);
+        caller.held = error && db::isBusy(*error);
     }
     return caller;
 }
@@ -130,16 +135,16 @@ std::optional<Customer> CallerLookup::query(const QString& number)
 void CallerLookup::prepare(const QString& path)
 {
     try {
-        (void)m_connection.on(path);
+        (void)m_connection.on(path, db::Wait::No);
     } catch (const std::exception& e) {
         logging::failure(e);
         release();
     }
 }
 
-std::optional<Customer> CallerLookup::find(const QString& path, const QString& number)
+std::optional<Customer> CallerLookup::find(const QString& path, const QString& number, db::Wait wait)
 {
-    return m_connection.run(path, [&](db::Database&) { return query(number); });
+    return m_connection.run(path, wait, [&](db::Database&) { return query(number); });
 }
 
 } // namespace customerpanel

@@ -12,10 +12,6 @@
 
 struct sqlite3_stmt;
 
-namespace db {
-class Database;
-}
-
 namespace customerpanel {
 
 // An incoming call's caller: the number as the screens show it, what kind
@@ -30,11 +26,16 @@ struct Caller {
         PublicPhone, // "C"
     };
     QString number;
+    // The number as the line gave it, which the look-up looks up.
+    QString lineNumber;
     Kind kind = Kind::None;
     std::optional<Customer> customer;
     // The look-up failed (the customers could not be read): whether the
     // number is a customer's is not known, and no customer goes with it.
     bool unread = false;
+    // It failed because another program held the file (db::isBusy): a
+    // look-up a moment later may read it.
+    bool held = false;
 };
 // The kind of a number the line gave (blanks around it ignored).
 Caller::Kind CallerKind(const QString& number);
@@ -48,9 +49,11 @@ class CallerLookup;
 
 // The caller of a call: number as the number box shows it, lineNumber as the
 // line gave it. A withheld, refused or public-telephone call, or none, names
-// no customer; a number is looked up with lookup in the file at path (a
-// failed look-up finds no one and marks the caller unread, its failure
-// logged with the file's note).
+// no customer; a number is looked up with lookup in the file at path, never
+// waiting for a file another program holds (a failed look-up finds no one
+// and marks the caller unread, and held when the file was held; its failure
+// logged with the file's note). Looked up again from the caller it gave
+// (number and lineNumber), it reads the same number.
 Caller LookUpCaller(CallerLookup& lookup, const QString& path, const QString& number, const QString& lineNumber);
 
 class CallerLookup {
@@ -63,11 +66,14 @@ public:
     // The caller of number in the CUSTOMER table of the file at path: of the
     // customers whose telephone has the number's digits (CallerLookupSql), the
     // one whose reading sorts first; none when no customer has the number.
-    // Throws db::Error when the file cannot be read on a new connection either.
-    std::optional<Customer> find(const QString& path, const QString& number);
+    // Throws db::Error when the file cannot be read on a new connection
+    // either; wait: whether it waits for a file another program holds
+    // (with db::Wait::No that throws at once, db::isBusy).
+    std::optional<Customer> find(const QString& path, const QString& number, db::Wait wait = db::Wait::Yes);
     // Opens the connection and prepares the statement for the file at path
-    // ahead of the first call (nothing when they are open on that file); a
-    // failure is logged and left to the look-up, which tries again.
+    // ahead of the first call (nothing when they are open on that file),
+    // without waiting for a file another program holds; a failure is
+    // logged and left to the look-up, which tries again.
     void prepare(const QString& path);
     // Closes the kept connection; the next look-up opens a new one.
     void release();

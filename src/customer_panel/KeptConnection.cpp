@@ -36,10 +36,12 @@ bool KeptConnection::openOn(const QString& path) const
            && st.st_ino == m_inode;
 }
 
-db::Database& KeptConnection::on(const QString& path)
+db::Database& KeptConnection::on(const QString& path, db::Wait wait)
 {
-    if (openOn(path))
+    if (openOn(path)) {
+        m_db->setWait(wait);
         return *m_db;
+    }
     release();
     // The file is known before it is opened: one replaced in between is
     // seen as another file at the next call and opened again, never kept.
@@ -47,7 +49,7 @@ db::Database& KeptConnection::on(const QString& path)
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         throw db::Error("unable to open database file : " + path, path, SQLITE_CANTOPEN, errno);
-    auto database = std::make_unique<db::Database>(path, db::Mode::ReadOnly);
+    auto database = std::make_unique<db::Database>(path, db::Mode::ReadOnly, wait);
     if (m_opened)
         m_opened(*database);
     m_db = std::move(database);

@@ -8,9 +8,11 @@
 // when the file at the path is no longer the one it opened (replaced or
 // removed), and after any failure: the failure is logged, the broken
 // connection dropped, and the look-up tried once more on a new one before
-// the failure is reported.
+// the failure is reported. A file another program holds is no fault of the
+// connection: that failure is reported at once and the connection kept.
 #pragma once
 
+#include "platform/db.h"
 #include "platform/log.h"
 
 #include <QString>
@@ -19,10 +21,6 @@
 #include <memory>
 #include <source_location>
 #include <sys/types.h>
-
-namespace db {
-class Database;
-}
 
 namespace customerpanel {
 
@@ -35,22 +33,32 @@ public:
     KeptConnection(const KeptConnection&) = delete;
     KeptConnection& operator=(const KeptConnection&) = delete;
 
-    // The connection on the file at path as it is now, opened when needed.
-    // Throws db::Error when the file cannot be opened.
-    db::Database& on(const QString& path);
+    // The connection on the file at path as it is now, opened when needed;
+    // wait: whether it waits for a file another program holds (db::Wait),
+    // from its opening on. Throws db::Error when the file cannot be opened.
+    db::Database& on(const QString& path, db::Wait wait = db::Wait::Yes);
     // work on the connection to the file at path; on a failure, logged under
-    // the caller, once more on a new connection, whose failure is thrown.
+    // the caller, once more on a new connection, whose failure is thrown. A
+    // file another program holds (db::isBusy) is thrown at once.
     template <class Work>
     auto run(const QString& path, Work&& work, std::source_location where = std::source_location::current())
     {
+        return run(path, db::Wait::Yes, std::forward<Work>(work), where);
+    }
+    template <class Work>
+    auto run(const QString& path, db::Wait wait, Work&& work,
+             std::source_location where = std::source_location::current())
+    {
         try {
-            return work(on(path));
+            return work(on(path, wait));
         } catch (const std::exception& e) {
+            if (const auto* held = dynamic_cast<const db::Error*>(&e); held && db::isBusy(*held))
+                throw;
             // A connection that failed is not trusted again.
             logging::failure(e, where);
             release();
         }
-        return work(on(path));
+        return work(on(path, wait));
     }
     // Closes the connection; the next look-up opens a new one.
     void release();

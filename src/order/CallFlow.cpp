@@ -274,6 +274,21 @@ keptcalls::Call WindowCall::record(const QDate& day) const
     return {CallFlow::WindowCallRow(m_caller, day, m_time), m_key, m_folder};
 }
 
+bool WindowCall::lookUpCallerAgain(customerpanel::CallerLookup& lookup)
+{
+    if (!m_caller.unread)
+        return false;
+    const customerpanel::Caller again =
+        customerpanel::LookUpCaller(lookup, m_folder + "SYSTEM.dat", m_caller.number, m_caller.lineNumber);
+    if (again.unread) {
+        m_caller.held = again.held;
+        return false;
+    }
+    m_caller = again;
+    keep();
+    return true;
+}
+
 void WindowCall::keep() const
 {
     try {

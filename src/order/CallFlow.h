@@ -171,6 +171,14 @@ public:
     // the number (or the word).
     customerpanel::Customer handedOverCustomer() const;
 
+    // A caller that could not be read (caller().unread) looked up again
+    // with lookup in the settings file of the call's folder: true when it
+    // is read now; the call then names it, and so does its record on the
+    // disk (its one row, however often it was tried, is the caller's).
+    // False, and nothing changes but caller().held, when it still cannot
+    // be read or was read before.
+    bool lookUpCallerAgain(customerpanel::CallerLookup& lookup);
+
     // Keeps the call on the disk while its window shows, so that a copy
     // that dies before the window logs it leaves the call to the next start;
     // a record that cannot be written is logged (the window still logs the

@@ -128,6 +128,26 @@ QFont sized(const QWidget* w, int points, bool bold)
     return f;
 }
 
+// The look-up of the callers the calls on the screen could not read, and
+// its timer, which tries those another counter's hold kept unread.
+customerpanel::CallerLookup& lookupAgain()
+{
+    static customerpanel::CallerLookup lookup;
+    return lookup;
+}
+
+QTimer* lookAgainTimer()
+{
+    static QPointer<QTimer> timer;
+    if (!timer) {
+        timer = new QTimer(qApp);
+        timer->setObjectName("LookAgain");
+        timer->setInterval(FrmCall::kLookAgainMs);
+        QObject::connect(timer, &QTimer::timeout, qApp, &FrmCall::LookUpUnreadCallers);
+    }
+    return timer;
+}
+
 // The window the next call takes, built ahead.
 QPointer<FrmCall>& preparedWindow()
 {
@@ -457,6 +477,8 @@ FrmCall* FrmCall::OpenCall(const customerpanel::Caller& caller, const QDateTime&
     w->raise();
     w->Fill(caller);
     w->mCall.keep();
+    if (caller.held && !lookAgainTimer()->isActive())
+        lookAgainTimer()->start();
     int slot = firstFreeSlot();
     if (slot < 0)
         slot = qBound(0, gCall.windowCount, kSlots - 1);
@@ -616,6 +638,26 @@ bool FrmCall::EndWaitingCalls()
     // So are the calls logged without a window whose rows are not written.
     BoxQuestions staff(nullptr);
     return order::CallFlow::LogUnloggedCalls(staff) && allGone;
+}
+
+void FrmCall::LookUpUnreadCallers()
+{
+    bool unread = false;
+    bool held = false;
+    for (const QPointer<FrmCall>& w : slotWindows()) {
+        if (!w || !w->mCall.caller().unread)
+            continue;
+        // Only the labels change: the window is not raised or activated.
+        if (w->mCall.lookUpCallerAgain(lookupAgain()))
+            w->Fill(w->mCall.caller());
+        unread = unread || w->mCall.caller().unread;
+        held = held || w->mCall.caller().held;
+    }
+    if (!held)
+        lookAgainTimer()->stop();
+    // No connection is kept on the file while no caller waits for it.
+    if (!unread)
+        lookupAgain().release();
 }
 
 void FrmCall::Form_KeyDown(int key, Qt::KeyboardModifiers)

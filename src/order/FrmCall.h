@@ -109,6 +109,15 @@ public:
     // logged: a call whose row could not be written stays (staff told), and
     // the program must not end.
     static bool EndWaitingCalls();
+    // Every call on the screen whose caller could not be read is looked up
+    // again (the data folder is back, or the file another counter held may
+    // be free): a caller read now fills its window, which takes no
+    // keyboard. A call whose caller another counter's hold kept unread is
+    // tried again every kLookAgainMs by itself, without waiting for the
+    // file, until it is read; one unread for another cause waits for this
+    // call (the data folder back).
+    static void LookUpUnreadCallers();
+    static constexpr int kLookAgainMs = 3000;
 
     QGroupBox* Frame1;
     QLabel* Label1; // number or word

@@ -91,6 +91,10 @@ private:
     void ResetOrderPanel();
     // The categories and modifiers read again onto an empty board.
     void ReloadMenuPad();
+    // Whether the last ReloadMenuPad read the menu: a pad that could not
+    // (the data folder gone, the file held with no menu read before) shows
+    // no category until it reads it again.
+    bool mMenuRead = false;
     // A new, empty session for the customer the panel shows: no lines, no
     // staff, type 5, a new row; the order grid and totals emptied.
     void StartNewOrder();
@@ -241,6 +245,10 @@ public:
     // folder's, and the list shows no row of the old folder even when the
     // new folder's day cannot be read. False when the counter did not switch.
     bool switchDataFolder(const QString& folder, const QStringList& windowsOpen);
+    // The data folder, gone for a while, can be reached again: a menu pad
+    // that could not read its menu reads it now; the order on the screen
+    // stays as it is.
+    void dataFolderBack();
     // Whether the shop's tax and point settings may become proposed under
     // the order on screen (OrderDesk::mayChangeShopRules decides; staff are
     // told), and the order screen's side of their change once saved.
@@ -346,6 +354,9 @@ signals:
 private slots:
     // ---- order composition (FrmMain_compose.cpp): what staff press on the
     // menu pad and the order pad.
+    // Category button c pressed: a pad that could not read its menu reads
+    // it now, then chooseCategory.
+    void pressCategory(int c);
     // A category chosen: its board from the menu, with the kind read for it;
     // a stored order gives way to a new one first.
     void chooseCategory(int c);

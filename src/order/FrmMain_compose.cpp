@@ -28,7 +28,7 @@ using msgbox::Style;
 void FrmMain::ConnectComposition()
 {
     connect(&mDesk, &order::OrderDesk::orderStarted, this, &FrmMain::ShowNewOrder);
-    connect(mMenuPad, &MenuPad::categoryChosen, this, &FrmMain::chooseCategory);
+    connect(mMenuPad, &MenuPad::categoryChosen, this, &FrmMain::pressCategory);
     connect(mMenuPad, &MenuPad::itemChosen, this, &FrmMain::chooseItem);
     connect(mMenuPad, &MenuPad::modifierPressed, this, &FrmMain::pressModifier);
     connect(mMenuPad, &MenuPad::clearPressed, this, &FrmMain::clearPending);
@@ -65,8 +65,15 @@ void FrmMain::ReloadMenuPad()
     } catch (const std::exception& e) {
         logging::failure(e);
     }
+    mMenuRead = menu.has_value();
     LoadMenuGroups(menu);
     LoadAddOnGroups(menu);
+}
+
+void FrmMain::dataFolderBack()
+{
+    if (!mMenuRead)
+        ReloadMenuPad();
 }
 
 void FrmMain::StartNewOrder()
@@ -140,6 +147,14 @@ void FrmMain::ShowPending(bool blankPrice)
 }
 
 // ---------------------------------------------------------------- categories and items
+
+void FrmMain::pressCategory(int c)
+{
+    // No watch told that the file is free again: the press reads it.
+    if (!mMenuRead)
+        ReloadMenuPad();
+    chooseCategory(c);
+}
 
 void FrmMain::chooseCategory(int c)
 {

@@ -701,6 +701,11 @@ void FrmStart::WatchDataFolder()
         msgbox::withdraw(kDataFolderLost);
         msgbox::post("データフォルダに再接続しました。\n" + QDir::toNativeSeparators(folder), Style::Information,
                      msgbox::kSystemError, this);
+        // What could not be read meanwhile is read now: the callers of the
+        // calls shown, and the menu of an order screen opened meanwhile.
+        FrmCall::LookUpUnreadCallers();
+        if (FrmMain::loaded())
+            FrmMain::instance()->dataFolderBack();
     });
 }
 
