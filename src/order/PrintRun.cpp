@@ -31,7 +31,7 @@ unfinishedprints::Print RecordOf(const StoredOrder& stored, const QString& print
     unfinishedprints::Print p{stored.useId, stored.slipNumber, stored.day, stored.record.total,
                               printTime,    printed,           {},         stored.key, Module1::gDataFolder};
     for (const printing::Document d : printing::RunDocuments(printed, gSettings))
-        p.documents.append({d, unfinishedprints::State::Waiting, {}});
+        p.documents.append({d, unfinishedprints::State::Waiting, {}, {}});
     if (before && before->documents.size() == p.documents.size())
         for (int i = 0; i < p.documents.size(); ++i)
             if (before->documents[i].document == p.documents[i].document)
@@ -89,7 +89,7 @@ void ReleasePdfs(const unfinishedprints::Print& record)
 void DropReservations(unfinishedprints::Print& record)
 {
     for (unfinishedprints::Document& d : record.documents)
-        d = {d.document, unfinishedprints::State::Waiting, {}};
+        d = {d.document, unfinishedprints::State::Waiting, {}, {}};
 }
 
 // Removes the record of the run of order useId of day; a failure is
@@ -251,7 +251,6 @@ struct PrintRun::Run {
     bool making = false;  // its documents are being made
     QStringList filed;    // the documents that became PDF files for a printer gone
     QString instead;      // that printer ("" its name lost)
-    bool kept = false;    // a document the print system took did not print: its record stays
 };
 
 PrintRun::PrintRun() : m_context(std::make_unique<QObject>()) {}
@@ -320,6 +319,7 @@ void PrintRun::run(const StoredOrder& stored, const PrintDetails& details, std::
     // counts as printed once its job has completed there.
     printing::RunProgress progress;
     progress.handing = c->progress.handing;
+    progress.taken = c->progress.taken;
     progress.reservedFile = c->progress.reservedFile;
     progress.jobTitle = [c](int document) { return unfinishedprints::JobName(c->record, document); };
     progress.ended = [this, c, context = QPointer<QObject>(m_context.get())](int document, const printer::Ending& e) {
@@ -359,11 +359,10 @@ void PrintRun::documentEnded(Run& c, int document, const printer::Ending& ending
         }
     } else {
         c.failures.add(name, ending.refused);
-        // Taken by the print system, then not printed: offered again at
-        // the next start, as a run cut short is. One whose fate the print
-        // system no longer tells stays handed over in the record: the
-        // next start asks of it.
-        c.kept = c.kept || ending.dropped();
+        // Refused, or taken by the print system and then not printed:
+        // offered again at the next start, as a run cut short is. One whose
+        // fate the print system no longer tells stays queued in the
+        // record: the next start asks of it.
         if (!ending.unsure && c.progress.failed)
             c.progress.failed(document);
     }
@@ -391,7 +390,8 @@ void PrintRun::endRun(Run& ended)
         // The run has ended: what did not print is told now.
         if (!c->failures.empty())
             msgbox::post(c->failures.notice(), msgbox::Style::Exclamation);
-        if (c->recorded && !c->kept)
+        // What did not print stays recorded for the next start.
+        if (c->recorded && c->failures.empty())
             unfinishedprints::End(c->stored.useId, c->stored.day);
     } catch (const std::exception& e) {
         logging::failure(e);

@@ -85,10 +85,11 @@ public:
     // order and the document (unfinishedprints::JobName); while they wait
     // for the print system, it tells staff (one notice for the run, taken
     // down once every document has ended). A document is printed once its
-    // job has completed in the print system; one whose job it aborted (or
-    // another cancelled) is told (posted) as not printed, and its record
-    // stays for the next start to offer it. A run still waiting when this
-    // copy ends is named at the next start by its record. Documents that go
+    // job has completed in the print system; one it refused, or whose job
+    // it aborted (or another cancelled), is told (posted) as not printed,
+    // and its record stays for the next start to offer it. A run still
+    // waiting when this copy ends is named at the next start by its record
+    // (its jobs the print system holds are followed there to their end). Documents that go
     // to PDF files because the default printer was removed meanwhile are
     // told (posted) with the printer (or that its name is lost) and the
     // folder, each as often as it was made.

@@ -37,6 +37,7 @@ struct Job::Impl {
     QString jobTitle; // its title in the print system; "" its title
     WaitNotice waitNotice; // what staff are told while it waits
     std::function<void(const QString& file)> handing; // told as its hand-over begins
+    std::function<void(const QString& job)> taken;    // told once the print system took it
     QObject* context = nullptr; // its maker's while this lives; none: always
     bool forDefault = false;      // a job for the default printer
     bool awaitingDefault = false; // made while it is not known
@@ -135,9 +136,9 @@ void Job::finish(std::function<void(const Ending&)> ended)
     // title in the print system.
     const QString caption = d->caption.isEmpty() ? d->title : d->caption;
     if (d->awaitingDefault) {
-        addForDefault(
-            QueueDocument{QString(), jobTitle, pdf, d->firstPage, caption, std::move(ended), false, gMemberOf,
-                          d->waitNotice, d->handing, d->context, d->context != nullptr});
+        addForDefault(QueueDocument{QString(), jobTitle, pdf, d->firstPage, caption, std::move(ended), false,
+                                    gMemberOf, d->waitNotice, d->handing, d->context, d->context != nullptr,
+                                    d->taken});
         d->finished = true;
         return;
     }
@@ -145,9 +146,8 @@ void Job::finish(std::function<void(const Ending&)> ended)
         // Known at once: without the print system's client nothing can
         // take it.
         lpProgram(d->queue);
-        addToQueue(
-            QueueDocument{d->queue, jobTitle, pdf, d->firstPage, caption, std::move(ended), false, gMemberOf,
-                          d->waitNotice, d->handing, d->context, d->context != nullptr});
+        addToQueue(QueueDocument{d->queue, jobTitle, pdf, d->firstPage, caption, std::move(ended), false, gMemberOf,
+                                 d->waitNotice, d->handing, d->context, d->context != nullptr, d->taken});
         d->finished = true;
         return;
     }
@@ -190,6 +190,11 @@ void Job::setHanding(std::function<void(const QString& file)> handing)
     d->handing = std::move(handing);
 }
 
+void Job::setTaken(std::function<void(const QString& job)> taken)
+{
+    d->taken = std::move(taken);
+}
+
 void Job::setContext(QObject* context)
 {
     d->context = context;
@@ -198,7 +203,7 @@ void Job::setContext(QObject* context)
 void printSheet(const xl::Worksheet& sheet, const QString& title,
                 const std::function<void(const QString& file)>& handing, const QString& reservedFile,
                 const QString& jobTitle, std::function<void(const Ending&)> ended, const WaitNotice& waitNotice,
-                QObject* context)
+                QObject* context, const QString& caption, std::function<void(const QString& job)> taken)
 {
     const xl::SheetPages pages(sheet);
     Job job(title, pages.paperSize(), QString(), reservedFile);
@@ -212,6 +217,9 @@ void printSheet(const xl::Worksheet& sheet, const QString& title,
     job.setWaitNotice(waitNotice);
     job.setHanding(handing);
     job.setContext(context);
+    if (!caption.isEmpty())
+        job.setCaption(caption);
+    job.setTaken(std::move(taken));
     job.finish(std::move(ended));
 }
 } // namespace printer

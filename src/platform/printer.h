@@ -171,7 +171,9 @@ public:
     // kHandOverNoticeMs): only what is known at once throws (no print
     // system's client lp). Once the print system took it, its job is
     // followed there to its end (printed, or aborted or cancelled by
-    // anything but this program: not printed), without waiting. With
+    // anything but this program: not printed), without waiting; while its
+    // job is held or its queue paused, staff are told so (posted) once, by
+    // the printer and its caption, until it goes on or ends. With
     // ended, how the document ended is told there once, on the screen's
     // thread: a PDF file at once (taken, its name), a queue's document once
     // the print system refused it or its job ended; the maker then tells
@@ -199,6 +201,11 @@ public:
     // (with ""), or as the PDF file it becomes (with its name). A record
     // noted there names only documents whose hand-over began.
     void setHanding(std::function<void(const QString& file)> handing);
+    // Called once, on the screen's thread, when the print system has taken
+    // the document, with the id it gave its job ("Queue-12"), before the
+    // job is followed to its end: a record noted there names the job the
+    // next start asks of. Never for a PDF file. None until set.
+    void setTaken(std::function<void(const QString& job)> taken);
     // The document is its maker's while context lives: once context is
     // gone, one whose hand-over has not begun is taken back without a word
     // (never handed over, its ending never told). None until set.
@@ -225,13 +232,15 @@ QString missingNotice(const QString& document, const QList<pdftext::Missing>& mi
 // Prints a worksheet, page by page. Throws Error (and xl::Error). handing,
 // when given, is the job's (Job::setHanding); the PDF becomes reservedFile
 // as a Job's does.
-// jobTitle, ended, waitNotice and context, when given, are the job's
-// (Job::setJobTitle, Job::finish, Job::setWaitNotice, Job::setContext).
+// jobTitle, ended, waitNotice, context, caption and taken, when given, are
+// the job's (Job::setJobTitle, Job::finish, Job::setWaitNotice,
+// Job::setContext, Job::setCaption, Job::setTaken).
 void printSheet(const xl::Worksheet& sheet, const QString& title,
                 const std::function<void(const QString& file)>& handing = {},
                 const QString& reservedFile = QString(), const QString& jobTitle = QString(),
                 std::function<void(const Ending&)> ended = {}, const WaitNotice& waitNotice = {},
-                QObject* context = nullptr);
+                QObject* context = nullptr, const QString& caption = QString(),
+                std::function<void(const QString& job)> taken = {});
 
 // Hands data, the printer's own commands sent as they are (lp -o raw: a
 // cash drawer's pulse), to the printer named ("" the default printer) as a
@@ -289,11 +298,20 @@ bool stalled(int ms);
 // Calls then on the screen's thread (from its event loop) once every such
 // document made so far has been handed over, refused or written: soon when
 // all have; with what staff were told of those that did not print
-// ("caption：why"). Then again, with all told so far, each time one of
-// those documents that the print system took ends there without printing
-// (its job aborted, cancelled by another, or its fate no longer told),
+// ("caption：why"), and of those whose jobs wait held or on a paused
+// queue (heldOn, pausedOn: not printed yet). Then again, with all told so
+// far, each time one of those documents that the print system took ends
+// there without printing (its job aborted, cancelled by another, or its
+// fate no longer told), or its job is held or paused, or goes on again,
 // until the jobs of all have ended. Nothing is called once context is gone.
 void whenHandedOver(QObject* context, std::function<void(const QStringList& notPrinted)> then);
+
+// A job the print system took in an earlier run of the program (its id,
+// "Queue-12", as lp gave it), followed to its end as a document's job is
+// (Job::finish): ended is told once, on the screen's thread, as there;
+// staff are told of it by caption while it is held or its queue paused.
+// Counts among the jobs followed, not as a document to hand over.
+void followJob(const QString& job, const QString& caption, std::function<void(const Ending&)> ended);
 
 // Documents that reach their printer together, one after another (an
 // order's slips and receipt): while a group stands, a document for the

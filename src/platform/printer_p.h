@@ -68,6 +68,13 @@ QString droppedOn(const QString& name);
 // ... when the print system took its job for the printer and then no longer
 // told what became of it.
 QString unsureOn(const QString& name);
+// ... not yet, while the print system holds its job for the printer in its
+// queue (held) or the queue is paused.
+QString heldOn(const QString& name);
+QString pausedOn(const QString& name);
+// What staff are told when documents (as counted names them) wait so: held
+// (heldOn), else paused.
+QString stalledNotice(const QString& name, bool held, const QString& documents);
 
 // The hand-over (printhandover.cpp).
 
@@ -89,6 +96,8 @@ struct QueueDocument {
     // Its maker's while this lives (Job::setContext), when owned.
     QPointer<QObject> context;
     bool owned = false;
+    // Told once the print system took it, with its job's id (Job::setTaken).
+    std::function<void(const QString& job)> taken;
     // Whether its maker is gone: it is not handed over.
     bool orphaned() const { return owned && !context; }
 };

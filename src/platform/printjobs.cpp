@@ -114,15 +114,42 @@ struct Answered {
     std::optional<JobState> state; // nothing: it does not know the job
 };
 
-// The state of one job by its number, as the print system answers it.
-Answered answerOf(const Cups& api, http_t* http, int id)
+// Whether the queue a job is in (its job-printer-uri) is stopped (paused),
+// as the print system answers; each queue asked once per connection (in
+// stopped). A queue it does not tell of counts as not stopped.
+bool queueStopped(const Cups& api, http_t* http, const QByteArray& uri, QHash<QByteArray, bool>& stopped)
+{
+    const auto known = stopped.constFind(uri);
+    if (known != stopped.constEnd())
+        return *known;
+    ipp_t* request = api.newRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    api.addString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
+    api.addString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, api.user());
+    static const char* const wanted[] = {"printer-state"};
+    api.addStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 1, nullptr, wanted);
+    ipp_t* answer = api.doRequest(http, request, "/");
+    bool isStopped = false;
+    if (answer) {
+        if (api.lastStatus() <= IPP_STATUS_OK_EVENTS_COMPLETE)
+            if (ipp_attribute_t* a = api.findAttribute(answer, "printer-state", IPP_TAG_ENUM))
+                isStopped = ipp_pstate_t(api.integer(a, 0)) == IPP_PSTATE_STOPPED;
+        api.deleteIpp(answer);
+    }
+    stopped.insert(uri, isStopped);
+    return isStopped;
+}
+
+// The state of one job by its number, as the print system answers it: one
+// waiting in a queue that is stopped is paused (the queues' states kept in
+// stopped, each asked once).
+Answered answerOf(const Cups& api, http_t* http, int id, QHash<QByteArray, bool>& stopped)
 {
     ipp_t* request = api.newRequest(IPP_OP_GET_JOB_ATTRIBUTES);
     api.addString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, "ipp://localhost/");
     api.addInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", id);
     api.addString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, api.user());
-    static const char* const wanted[] = {"job-state"};
-    api.addStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 1, nullptr, wanted);
+    static const char* const wanted[] = {"job-state", "job-printer-uri"};
+    api.addStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, wanted);
     ipp_t* answer = api.doRequest(http, request, "/");
     Answered told;
     if (!answer)
@@ -136,7 +163,16 @@ Answered answerOf(const Cups& api, http_t* http, int id)
         case IPP_JSTATE_COMPLETED: told.state = JobState::Printed; break;
         case IPP_JSTATE_CANCELED:
         case IPP_JSTATE_ABORTED: told.state = JobState::Dropped; break;
-        default: told.state = JobState::Waiting; break;
+        case IPP_JSTATE_HELD: told.state = JobState::Held; break;
+        case IPP_JSTATE_STOPPED: told.state = JobState::Paused; break;
+        default: {
+            told.state = JobState::Waiting;
+            ipp_attribute_t* queue = api.findAttribute(answer, "job-printer-uri", IPP_TAG_URI);
+            const char* uri = queue ? api.string(queue, 0, nullptr) : nullptr;
+            if (uri && queueStopped(api, http, uri, stopped))
+                told.state = JobState::Paused;
+            break;
+        }
         }
     } else if (status == IPP_STATUS_ERROR_NOT_FOUND) {
         told.answered = true;
@@ -149,7 +185,8 @@ Answered answerOf(const Cups& api, http_t* http, int id)
 // not tell it.
 std::optional<JobState> stateOf(const Cups& api, http_t* http, int id)
 {
-    return answerOf(api, http, id).state;
+    QHash<QByteArray, bool> stopped;
+    return answerOf(api, http, id, stopped).state;
 }
 
 // On the asking thread: what work gives with a connection to the print
@@ -204,13 +241,18 @@ std::optional<Fates> fatesOf(const Cups* api, http_t* http, QString& failure)
                     continue;
                 }
             }
-            if (taken)
-                (*fates)[title] = Fate::Taken;
-            else if (!fates->contains(title))
-                (*fates)[title] = Fate::Dropped;
+            // One printed tells that it printed; else one still to print
+            // is followed.
+            Fate& fate = (*fates)[title];
+            if (!taken)
+                continue;
+            if (job.state == IPP_JSTATE_COMPLETED)
+                fate = Fate{Fate::Printed, QString()};
+            else if (fate.kind == Fate::Dropped)
+                fate = Fate{Fate::Pending, QString("%1-%2").arg(QString::fromUtf8(job.dest ? job.dest : "")).arg(job.id)};
         }
         for (const QString& title : unsure)
-            if (fates->value(title) != Fate::Taken)
+            if (fates->value(title).kind == Fate::Dropped)
                 fates->remove(title);
     }
     if (listed)
@@ -321,8 +363,9 @@ void askJobs(QObject* context, const QByteArray& server, const QStringList& jobs
             return withConnection<JobStates>(
                 server, unlogged, [&](const Cups& api, http_t* http) -> std::optional<JobStates> {
                     JobStates states;
+                    QHash<QByteArray, bool> stopped;
                     for (const QString& job : jobs) {
-                        const Answered told = answerOf(api, http, numberOf(job));
+                        const Answered told = answerOf(api, http, numberOf(job), stopped);
                         if (!told.answered)
                             return std::nullopt;
                         states.insert(job, told.state);

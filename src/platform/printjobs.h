@@ -21,10 +21,15 @@ class QObject;
 namespace printjobs {
 
 // What the print system tells of the jobs of one name.
-enum class Fate {
-    Taken,   // it holds one: printed, printing, or waiting to print
-    Dropped, // every one was cancelled or aborted, or was still waiting
-             // for its document from a sender cut off: none prints
+struct Fate {
+    enum Kind {
+        Printed, // one of them completed
+        Pending, // none completed, one is waiting to print or printing
+        Dropped, // every one was cancelled or aborted, or was still waiting
+                 // for its document from a sender cut off: none prints
+    };
+    Kind kind = Dropped;
+    QString job; // Pending: the id of the job that is ("Queue-12")
 };
 
 // The fates of the jobs the print system keeps for this user, by name; a
@@ -43,7 +48,10 @@ void ask(QObject* context, std::function<void(const std::optional<Fates>& fates)
 // What became of one job, known by the id the print system gave it
 // ("Queue-12").
 enum class JobState {
-    Waiting, // held, pending, printing or stopped: not printed yet
+    Waiting, // pending or printing: not printed yet
+    Held,    // held in its queue: not printed until its hold is released
+    Paused,  // its queue is stopped (paused), or it was stopped while it
+             // printed: not printed until the queue is resumed
     Printed, // completed
     Dropped, // cancelled or aborted: it never prints
 };

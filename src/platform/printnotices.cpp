@@ -19,6 +19,26 @@ QString unsureOn(const QString& name)
     return QString("プリンタ %1 で印刷されたか分かりません。").arg(name);
 }
 
+QString heldOn(const QString& name)
+{
+    return QString("プリンタ %1 で印刷が保留されている為、まだ印刷されていません。").arg(name);
+}
+
+QString pausedOn(const QString& name)
+{
+    return QString("プリンタ %1 が一時停止している為、まだ印刷されていません。").arg(name);
+}
+
+QString stalledNotice(const QString& name, bool held, const QString& documents)
+{
+    return held ? QString("プリンタ %1 で印刷が保留されている為、%2は、まだ印刷されていません。\n"
+                          "保留が解除されたら印刷されます。")
+                      .arg(name, documents)
+                : QString("プリンタ %1 が一時停止している為、%2は、まだ印刷されていません。\n"
+                          "プリンタの一時停止が解除されたら印刷されます。")
+                      .arg(name, documents);
+}
+
 QString counted(const QStringList& documents, const QString& joiner)
 {
     QStringList named;

@@ -37,7 +37,10 @@ namespace {
 // not printed when it was aborted or cancelled (this program cancels none
 // of them) or when the print system no longer knows the job; only then is
 // its maker told its ending (or, not printed, staff are told by its
-// caption). Lives as long as the application; its end gives up the
+// caption). While a followed job is held in its queue, or its queue is
+// paused, staff are told once, by the printer and the documents' captions,
+// in a notice taken down once they go on or end. Jobs an earlier run left
+// in the print system are followed the same way (followJob). Lives as long as the application; its end gives up the
 // hand-overs under way without a word, and leaves the jobs followed to the
 // next start (their makers' records name them).
 class PrintService : public QObject {
@@ -100,6 +103,20 @@ public:
         askForDefault();
         mCheck.start();
         return mMade;
+    }
+
+    // A job the print system took in an earlier run, followed to its end
+    // as a document's.
+    void follow(const QString& job, const QString& caption, std::function<void(const Ending&)> ended)
+    {
+        QueueDocument document;
+        document.queue = job.section('-', 0, -2);
+        document.title = document.caption = caption;
+        document.ended = std::move(ended);
+        mFollowed.push_back({Pending{document, ++mMade}, job, qgetenv("CUPS_SERVER")});
+        mFollowMs = kFollowMs;
+        if (!mAsking)
+            mFollow.start(mFollowMs);
     }
 
     // Documents made only once it is known where a job for the default
@@ -228,6 +245,15 @@ private:
         QElapsedTimer since;
         bool starting = false; // the first's maker is told its hand-over begins
     };
+    // A document the print system took, its job followed to its end there,
+    // and why it waits for someone, as last told.
+    enum class Stall { None, Held, Paused };
+    struct Followed {
+        Pending pending;
+        QString job;       // its id ("Queue-12")
+        QByteArray server; // the print system it went to (CUPS_SERVER; "" the system's)
+        Stall stall = Stall::None;
+    };
     // Who waits until the documents made so far (up to `made`) were handed
     // over, and is given those refused.
     struct IdleWaiter {
@@ -326,6 +352,8 @@ private:
     {
         if (p.document.raw || !ending.taken() || ending.instead || ending.job.isEmpty() || gInstalled)
             return ended(p, ending);
+        if (p.document.taken)
+            p.document.taken(ending.job);
         mFollowed.push_back({p, ending.job, qgetenv("CUPS_SERVER")});
         settled(p.number);
         mFollowMs = kFollowMs;
@@ -376,20 +404,43 @@ private:
     }
 
     // What the print system (server) told of its jobs followed: those that
-    // ended there end, printed or not.
+    // ended there end, printed or not; those held or paused are told once.
     void jobsTold(const QByteArray& server, const printjobs::JobStates& states)
     {
         mFollowUnanswered = false;
         std::vector<Followed> done;
+        QStringList stalledNow; // their jobs
+        bool changed = false;
         for (auto f = mFollowed.begin(); f != mFollowed.end();) {
             const auto told = states.constFind(f->job);
-            if (f->server != server || told == states.constEnd() || *told == printjobs::JobState::Waiting) {
+            if (f->server != server || told == states.constEnd()) {
+                ++f;
+                continue;
+            }
+            const std::optional<printjobs::JobState> state = *told;
+            const Stall stall = state == printjobs::JobState::Held     ? Stall::Held
+                                : state == printjobs::JobState::Paused ? Stall::Paused
+                                                                       : Stall::None;
+            if (stall != f->stall) {
+                changed = true;
+                if (f->stall != Stall::None)
+                    settled(f->pending.number);
+                f->stall = stall;
+                if (stall != Stall::None)
+                    stalledNow << f->job;
+            }
+            if (state && *state != printjobs::JobState::Printed && *state != printjobs::JobState::Dropped) {
                 ++f;
                 continue;
             }
             done.push_back(std::move(*f));
             f = mFollowed.erase(f);
         }
+        std::vector<const Followed*> stalled;
+        for (const Followed& f : mFollowed)
+            if (stalledNow.contains(f.job))
+                stalled.push_back(&f);
+        tellStalled(stalled);
         for (const Followed& f : done) {
             const std::optional<printjobs::JobState> state = states.value(f.job);
             const QString queue = f.pending.document.queue;
@@ -406,25 +457,80 @@ private:
             }
             jobEnded(f.pending, ending);
         }
+        if (changed || !done.empty())
+            tellEndWaiters();
         if (!done.empty())
             callIdleWaiters();
     }
 
+    // Followed jobs just held or paused: staff are told once for each
+    // printer and way, by the documents' captions, until all those
+    // documents go on or end.
+    void tellStalled(const std::vector<const Followed*>& stalled)
+    {
+        std::map<std::pair<QString, bool>, std::vector<const Followed*>> byPrinter;
+        for (const Followed* f : stalled)
+            byPrinter[{f->pending.document.queue, f->stall == Stall::Held}].push_back(f);
+        for (const auto& [printer, followed] : byPrinter) {
+            QStringList captions, numbers;
+            QList<quint64> documents;
+            for (const Followed* f : followed) {
+                captions << captionOf(f->pending.document);
+                numbers << QString::number(f->pending.number);
+                documents << f->pending.number;
+            }
+            qCWarning(lcPrinter).noquote() << "printer" << printer.first
+                                           << (printer.second ? "holds" : "is paused with") << "the jobs of"
+                                           << captions.join(", ");
+            const msgbox::NoticeKey key{QString("printer: documents %1 %2 (%3)")
+                                            .arg(numbers.join(","), printer.second ? "held" : "paused")
+                                            .arg(++mStallsTold)};
+            mWaitNotices.push_back({key, documents});
+            msgbox::post(key, stalledNotice(printer.first, printer.second, counted(captions, "、")),
+                         msgbox::Style::Exclamation);
+        }
+    }
+
+    // What is told now to those told the documents made up to made were
+    // handed over: the documents not printed, then those whose jobs wait
+    // held or paused.
+    QStringList toldUpTo(quint64 made, const QStringList& notPrinted) const
+    {
+        QStringList told = notPrinted;
+        for (const Followed& f : mFollowed)
+            if (f.pending.number <= made && f.stall != Stall::None)
+                told << captionOf(f.pending.document) + "："
+                            + (f.stall == Stall::Held ? heldOn(f.pending.document.queue)
+                                                      : pausedOn(f.pending.document.queue));
+        return told;
+    }
+
+    // Those told the documents were handed over learn what changed since;
+    // those whose documents' jobs have all ended wait no more.
+    void tellEndWaiters()
+    {
+        for (EndWaiter& w : mEndWaiters) {
+            if (!w.context)
+                continue;
+            QStringList now = toldUpTo(w.made, w.told);
+            if (now == w.said)
+                continue;
+            w.said = now;
+            w.then(now);
+        }
+        std::erase_if(mEndWaiters, [this](const EndWaiter& w) { return !w.context || !following(w.made); });
+    }
+
     // A followed document's job has ended: its end is told, and those told
     // it was handed over that wait for their jobs' ends learn it when it
-    // did not print.
+    // did not print (tellEndWaiters).
     void jobEnded(const Pending& p, const Ending& ending)
     {
         ended(p, ending);
         if (!p.document.ended && !ending.taken())
             for (EndWaiter& w : mEndWaiters)
-                if (p.number <= w.made) {
+                if (p.number <= w.made)
                     w.told << captionOf(p.document) + "：" + ending.refused;
-                    if (w.context)
-                        w.then(w.told);
-                }
-        // Those whose documents' jobs have all ended wait no more.
-        std::erase_if(mEndWaiters, [this](const EndWaiter& w) { return !w.context || !following(w.made); });
     }
 
     // Whether a job of a document made up to made is followed.
@@ -534,10 +640,11 @@ private:
                     refused << told;
             if (!w.context)
                 continue;
-            w.then(refused);
-            // Told again should a job it waited for end unprinted.
+            const QStringList told = toldUpTo(w.made, refused);
+            w.then(told);
+            // Told again should a job it waited for end unprinted, or wait.
             if (w.context && following(w.made))
-                mEndWaiters.push_back({w.context, w.made, std::move(w.then), refused});
+                mEndWaiters.push_back({w.context, w.made, std::move(w.then), refused, told});
         }
         if (mIdleWaiters.empty() && idle())
             mRefused.clear();
@@ -666,24 +773,20 @@ private:
     bool mAskingDefault = false;
     quint64 mMade = 0; // documents made so far
     std::vector<IdleWaiter> mIdleWaiters;
-    // A document the print system took, its job followed to its end there.
-    struct Followed {
-        Pending pending;
-        QString job;       // its id ("Queue-12")
-        QByteArray server; // the print system it went to (CUPS_SERVER; "" the system's)
-    };
     std::vector<Followed> mFollowed;
     QTimer mFollow;        // the next question
     int mFollowMs = kFollowMs; // after this long
     bool mAsking = false;  // a question is under way
     bool mFollowUnanswered = false; // the last went unanswered (logged once)
+    int mStallsTold = 0;   // the notices of held or paused jobs posted
     // Who was told the documents made up to made were handed over and is
     // told again when one of their jobs ends unprinted, with all told.
     struct EndWaiter {
         QPointer<QObject> context;
         quint64 made;
         std::function<void(const QStringList&)> then;
-        QStringList told;
+        QStringList told; // the documents not printed
+        QStringList said; // what it was told last (toldUpTo)
     };
     std::vector<EndWaiter> mEndWaiters;
     QList<std::pair<quint64, QString>> mRefused; // what was told, by document
@@ -725,6 +828,11 @@ void noteFiled(const QString& caption, const QString& lost)
     PrintService::instance().noteFiled(caption, lost);
 }
 
+void followJob(const QString& job, const QString& caption, std::function<void(const Ending&)> ended)
+{
+    PrintService::instance().follow(job, caption, std::move(ended));
+}
+
 void afterDefaultKnown(QObject* context, const WaitNotice& notice, std::function<void()> make)
 {
     PrintService::instance().defer(context, notice, std::move(make));
@@ -749,7 +857,7 @@ void whenHandedOver(QObject* context, std::function<void(const QStringList& notP
 quint64 sendRaw(const QString& printerName, const QString& title, const QByteArray& data,
                 std::function<void(const Ending&)> ended)
 {
-    QueueDocument document{printerName.isEmpty() ? defaultPrinter() : printerName, title, data, {}, {}, std::move(ended), true, 0, {}, {}, {}, false};
+    QueueDocument document{printerName.isEmpty() ? defaultPrinter() : printerName, title, data, {}, {}, std::move(ended), true, 0, {}, {}, {}, false, {}};
     PrintService& service = PrintService::instance();
     // The default not known yet, or none: waits until it is known, and
     // where there is none ends so (told from the event loop, as every

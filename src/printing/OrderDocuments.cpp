@@ -588,7 +588,7 @@ QString runDocument(const QString& title, double bottomMarginCm, int output, boo
         }
         try {
             printer::printSheet(ws, title, progress.handing, progress.reservedFile, progress.jobTitle, progress.ended,
-                                progress.waitNotice, progress.context);
+                                progress.waitNotice, progress.context, progress.caption, progress.taken);
         } catch (const printer::Error& e) {
             logging::failure(e);
             notPrinted = e.reason().isEmpty() ? kPrintError : e.reason();
@@ -727,6 +727,11 @@ OrderRun PrintDocuments(const PrintedOrder& order, const Module1::Settings& sett
             told.ended = [ended = progress.ended, i](const printer::Ending& e) { ended(i, e); };
         told.waitNotice = progress.waitNotice;
         told.context = progress.context;
+        if (progress.taken)
+            told.taken = [taken = progress.taken, i](const QString& job) { taken(i, job); };
+        // Told by its order among other orders' documents.
+        told.caption = QString("伝票No %1 の%2")
+                           .arg(order.slipNumber, documents[i] == Document::Receipt ? "レシート" : "伝票");
         QString notPrinted;
         if (documents[i] == Document::Receipt) {
             // The scratch workbook keeps the run's last document, the

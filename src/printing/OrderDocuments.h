@@ -92,6 +92,9 @@ struct DocumentProgress {
     std::function<void(const printer::Ending&)> ended;
     printer::WaitNotice waitNotice; // what staff are told while it waits for the print system
     QObject* context = nullptr;     // its maker's while this lives (printer::Job::setContext)
+    QString caption;                // what staff call it when told of it; "" its title
+    // Told once the print system took it, with its job's id (printer::Job::setTaken).
+    std::function<void(const QString& job)> taken;
 };
 
 // One document run: a new workbook whose first sheet `layout` fills, the
@@ -156,6 +159,8 @@ struct RunProgress {
     printer::WaitNotice waitNotice;
     // The run is its maker's while this lives (printer::Job::setContext).
     QObject* context = nullptr;
+    // Told once the print system took the document, with its job's id.
+    std::function<void(int document, const QString& job)> taken;
 };
 
 // The print run of a stored order: of `documents`, those whose places `due`

@@ -61,6 +61,8 @@ const char* NameOf(State s)
         return "waiting";
     case State::Handing:
         return "handing";
+    case State::Queued:
+        return "queued";
     case State::Printed:
         return "printed";
     }
@@ -80,7 +82,8 @@ QJsonArray DocumentsToJson(const QVector<Document>& documents)
 {
     QJsonArray a;
     for (const Document& d : documents)
-        a.append(QJsonObject{{"document", NameOf(d.document)}, {"state", NameOf(d.state)}, {"file", d.file}});
+        a.append(QJsonObject{
+            {"document", NameOf(d.document)}, {"state", NameOf(d.state)}, {"file", d.file}, {"job", d.job}});
     return a;
 }
 
@@ -93,8 +96,9 @@ QVector<Document> DocumentsFromJson(const QJsonArray& a)
         d.document = FromName(j.value("document").toString(), {printing::Document::StoreSlip,
                                                                printing::Document::DeliverySlip,
                                                                printing::Document::Receipt});
-        d.state = FromName(j.value("state").toString(), {State::Waiting, State::Handing, State::Printed});
+        d.state = FromName(j.value("state").toString(), {State::Waiting, State::Handing, State::Queued, State::Printed});
         d.file = j.value("file").toString();
+        d.job = j.value("job").toString();
         documents.append(d);
     }
     return documents;
@@ -293,7 +297,7 @@ QString NoticeOf(const QVector<Unreadable>& records, const QDate& today)
     // What a run prints of any order, as the settings say.
     QVector<Document> run;
     for (const printing::Document d : printing::RunDocuments({}, Module1::gSettings))
-        run.append({d, State::Waiting, {}});
+        run.append({d, State::Waiting, {}, {}});
     const QString documents = DocumentsNamed(run, State::Waiting);
     QString text = "前回、印刷が終わる前にプログラムが終了しましたが、印刷の記録が読めない為、";
     if (!slips.isEmpty())
@@ -355,7 +359,7 @@ void Resolve(Print& p)
 {
     if (p.documents.isEmpty())
         for (const printing::Document d : printing::RunDocuments(p.order, Module1::gSettings))
-            p.documents.append({d, State::Waiting, {}});
+            p.documents.append({d, State::Waiting, {}, {}});
     for (Document& d : p.documents) {
         if (d.state != State::Handing || d.file.isEmpty())
             continue;
@@ -379,11 +383,12 @@ printing::RunProgress Following(Print& print, const std::shared_ptr<bool>& broke
 {
     // The documents as the record on the disk tells them at the next start.
     auto recorded = std::make_shared<QVector<Document>>(print.documents);
-    const auto note = [&print, broken, recorded](int document, State state, const QString& file) {
+    const auto note = [&print, broken, recorded](int document, State state, const QString& file,
+                                                 const QString& job = QString()) {
         if (*broken || document < 0 || document >= print.documents.size())
             return;
         Document& d = print.documents[document];
-        if (d.state == state && d.file == file)
+        if (d.state == state && d.file == file && d.job == job)
             return;
         // A document handed over as a PDF is told at the next start by its
         // file, renamed into place only when whole: printed when it is
@@ -393,6 +398,7 @@ printing::RunProgress Following(Print& print, const std::shared_ptr<bool>& broke
         const bool toldByItsFile = d.state == State::Handing && !d.file.isEmpty() && state != State::Handing;
         d.state = state;
         d.file = file;
+        d.job = job;
         if (toldByItsFile) {
             (*recorded)[document] = d;
             return;
@@ -420,6 +426,8 @@ printing::RunProgress Following(Print& print, const std::shared_ptr<bool>& broke
         return d.state == State::Handing ? d.file : QString();
     };
     progress.handing = [note](int document, const QString& file) { note(document, State::Handing, file); };
+    // The next start follows its job, should the program end before it.
+    progress.taken = [note](int document, const QString& job) { note(document, State::Queued, QString(), job); };
     progress.printed = [note](int document) { note(document, State::Printed, QString()); };
     progress.failed = [note](int document) { note(document, State::Waiting, QString()); };
     return progress;
@@ -568,20 +576,30 @@ Found Unfinished(const QString& useFile)
 
 namespace {
 
-// Documents that were being handed to a printer when the copy ended: the
-// print system is asked what became of their jobs, found by their names
-// (JobName). One it holds (printed, or to be printed) counts as printed,
-// one it dropped as not printed; one whose fate it does not tell (it keeps
-// no job of that name, or cannot be asked) stays as it was. The screens go
-// on meanwhile; the print system is given printjobs::kAskSeconds at most.
+// Documents that were being handed to a printer, or whose jobs the print
+// system held, when the copy ended: the print system is asked what became
+// of their jobs, by the ids noted, else by their names (JobName). One whose
+// job completed counts as printed, one it dropped as not printed; one whose
+// job still waits there is queued, its job to be followed to its end (as
+// is one whose job's id was noted when the print system cannot be asked
+// now); one whose fate it does not tell stays as it was (its job's id, no
+// longer known there, forgotten). The screens go on meanwhile; the print
+// system is given printjobs::kAskSeconds at most.
 void LearnWhatPrinted(QVector<Print>& prints, QWidget* owner)
 {
     const auto handedToAPrinter = [](const Document& d) { return d.state == State::Handing && d.file.isEmpty(); };
-    if (std::none_of(prints.begin(), prints.end(), [&](const Print& p) {
-            return std::any_of(p.documents.begin(), p.documents.end(), handedToAPrinter);
-        }))
+    QStringList jobs;
+    bool unnamed = false; // a document without its job's id
+    for (const Print& p : prints)
+        for (const Document& d : p.documents) {
+            if (d.state == State::Queued)
+                jobs << d.job;
+            unnamed = unnamed || handedToAPrinter(d);
+        }
+    if (jobs.isEmpty() && !unnamed)
         return;
     std::optional<printjobs::Fates> fates;
+    std::optional<printjobs::JobStates> states;
     {
         // The screen that asks is there while the print system is asked:
         // one that does not answer holds the questions, not the screen.
@@ -589,25 +607,46 @@ void LearnWhatPrinted(QVector<Print>& prints, QWidget* owner)
             owner->show();
         ui::BusyCursor busy;
         QEventLoop loop;
-        bool answered = false;
+        // (By name too, for a job the print system no longer knows by its id.)
+        int asking = 1 + (jobs.isEmpty() ? 0 : 1);
+        const auto answered = [&] {
+            if (--asking == 0)
+                loop.quit();
+        };
         printjobs::ask(&loop, [&](const std::optional<printjobs::Fates>& told) {
             fates = told;
-            answered = true;
-            loop.quit();
+            answered();
         });
-        if (!answered)
+        if (!jobs.isEmpty())
+            printjobs::askJobs(&loop, qgetenv("CUPS_SERVER"), jobs, [&](const std::optional<printjobs::JobStates>& told) {
+                states = told;
+                answered();
+            });
+        if (asking > 0)
             loop.exec();
     }
-    if (!fates)
-        return;
     for (Print& p : prints)
         for (int i = 0; i < p.documents.size(); ++i) {
             Document& d = p.documents[i];
-            if (!handedToAPrinter(d))
+            if (d.state == State::Queued && states) {
+                const std::optional<printjobs::JobState> state = states->value(d.job);
+                if (!state)
+                    d = {d.document, State::Handing, {}, {}};
+                else if (*state == printjobs::JobState::Printed)
+                    d = {d.document, State::Printed, {}, {}};
+                else if (*state == printjobs::JobState::Dropped)
+                    d = {d.document, State::Waiting, {}, {}};
+            }
+            if (!handedToAPrinter(d) || !fates)
                 continue;
             const auto fate = fates->constFind(JobName(p, i));
-            if (fate != fates->constEnd())
-                d.state = *fate == printjobs::Fate::Taken ? State::Printed : State::Waiting;
+            if (fate == fates->constEnd())
+                continue;
+            switch (fate->kind) {
+            case printjobs::Fate::Printed: d.state = State::Printed; break;
+            case printjobs::Fate::Dropped: d.state = State::Waiting; break;
+            case printjobs::Fate::Pending: d = {d.document, State::Queued, {}, fate->job}; break;
+            }
         }
 }
 
@@ -652,10 +691,12 @@ struct Reprinting {
     }
 };
 
-// One record's reprint, its documents ending one by one.
+// One record's reprint, its documents ending one by one: those printed
+// again, and those whose jobs an earlier run left in the print system.
 struct RunOfRecord {
     Print print;
     QVector<int> due; // the documents printed again
+    QVector<int> followed; // the documents whose jobs are followed
     int left = 0; // documents not ended
     printing::PrintFailures failures;
     std::shared_ptr<bool> broken = std::make_shared<bool>(false);
@@ -701,15 +742,29 @@ struct RunOfRecord {
         told->tellWhenDone();
     }
 
+    // Follows the jobs of its documents queued to their end, which comes
+    // later.
+    void follow(const std::shared_ptr<RunOfRecord>& self)
+    {
+        for (const int i : followed) {
+            const Document& d = print.documents[i];
+            printer::followJob(d.job,
+                               QString("伝票No %1 の%2")
+                                   .arg(SlipNamed(print, told->today),
+                                        d.document == printing::Document::Receipt ? "レシート" : "伝票"),
+                               [self, i](const printer::Ending& e) { self->ended(i, e); });
+        }
+    }
+
     // Hands its documents due to the print service; their ends come later.
     void start(const std::shared_ptr<RunOfRecord>& self)
     {
         QVector<printing::Document> documents;
         for (const Document& d : print.documents)
             documents.append(d.document);
-        progress = Following(print, broken);
         printing::RunProgress handing;
         handing.handing = progress.handing;
+        handing.taken = progress.taken;
         handing.reservedFile = progress.reservedFile;
         handing.jobTitle = [self](int document) { return JobName(self->print, document); };
         handing.ended = [self](int document, const printer::Ending& e) { self->ended(document, e); };
@@ -751,17 +806,19 @@ void Reprint(QVector<Print>& prints, const QDate& today, QWidget* owner)
     QStringList slips, orders;
     bool slip = false, receipt = false;
     for (Print& p : prints) {
-        QVector<int> due;
+        QVector<int> due, followed;
         for (int i = 0; i < p.documents.size(); ++i) {
             Document& d = p.documents[i];
             if (d.state == State::Printed)
                 continue;
-            if (d.state == State::Waiting ? printMissing : printUnknown)
+            if (d.state == State::Queued)
+                followed.append(i);
+            else if (d.state == State::Waiting ? printMissing : printUnknown)
                 due.append(i);
             else
-                d = {d.document, State::Printed, {}}; // declined
+                d = {d.document, State::Printed, {}, {}}; // declined
         }
-        if (due.isEmpty()) {
+        if (due.isEmpty() && followed.isEmpty()) {
             EndOf(p);
             continue;
         }
@@ -770,16 +827,23 @@ void Reprint(QVector<Print>& prints, const QDate& today, QWidget* owner)
         const auto run = std::make_shared<RunOfRecord>();
         run->print = p;
         run->due = due;
-        run->left = int(due.size());
+        run->followed = followed;
+        run->left = int(due.size() + followed.size());
         run->told = told;
+        run->progress = Following(run->print, run->broken);
         ++told->runs;
+        runs.append(run);
+        if (due.isEmpty())
+            continue;
         slips << SlipNamed(p, today);
         orders << QString::number(p.useId);
         for (const int i : due)
             (p.documents[i].document == printing::Document::Receipt ? receipt : slip) = true;
-        runs.append(run);
     }
     told->made = true;
+    for (const auto& run : runs)
+        run->follow(run);
+    runs.removeIf([](const auto& run) { return run->due.isEmpty(); });
     if (runs.isEmpty()) {
         told->tellWhenDone();
         return;

@@ -3,8 +3,8 @@
 // print run prints, notes each document of the run as it is handed to the
 // printer and as it is printed (its job completed), and removes the record
 // once the run has ended (printed, or its failures told), unless a document
-// the print system took did not print there (its job aborted, or cancelled
-// by another): that record stays, as one of a run cut short does. A copy
+// did not print (the print system refused it, or its job was aborted, or
+// cancelled by another): that record stays, as one of a run cut short does. A copy
 // that ends in between (a crash, a power cut)
 // leaves the record behind: the next start tells staff the slip numbers and
 // the documents that did not print, and prints those again from the record,
@@ -36,6 +36,7 @@ namespace unfinishedprints {
 enum class State {
     Waiting, // not handed to the printer, or the printer failed it
     Handing, // being handed over: printed only if its PDF is there
+    Queued,  // taken by the print system (job): printed once its job completes
     Printed,
 };
 
@@ -43,6 +44,7 @@ struct Document {
     printing::Document document = printing::Document::StoreSlip;
     State state = State::Waiting;
     QString file; // while handed over: the PDF it becomes, "" on a printer
+    QString job;  // queued: its job's id in the print system ("Queue-12")
 };
 
 struct Print {
@@ -108,7 +110,8 @@ QString CannotRecordNotice(const std::exception& e);
 
 // Notes each document of print's run in its record as the run goes
 // (print.documents must be filled, and written): written as each is handed
-// over, and as a printer's is printed or failed; a PDF, renamed into place
+// over, as a printer's is taken by the print system (its job's id), and as
+// it is printed or failed; a PDF, renamed into place
 // only when whole, tells that itself, so its end goes to the disk with the
 // next document's. A document the record names as handed over to a PDF
 // before the run (its name reserved, printer::reservePdf) becomes that PDF,
@@ -153,10 +156,13 @@ Found Unfinished(const QString& useFile);
 // than today) of the orders whose print did not finish, and which of their
 // documents did not print, and, when they say so, prints those again. A
 // document being handed to a printer when the copy ended is looked up in
-// the print system by its job's name first (never longer than
-// printjobs::kAskSeconds): printed when it holds the job, not printed when
-// it dropped it; one whose fate it does not tell is asked for apart, with
-// the warning that it may print twice. While the print system has not named
+// the print system by its job's id, or where none was noted by its job's
+// name, first (never longer than printjobs::kAskSeconds): printed when its
+// job completed, not printed when it dropped it; one whose job still waits
+// there (or that cannot be asked now) is not offered: its job is followed
+// to its end, the record ending once all printed, and one that ends
+// unprinted told and asked for at the next start; one whose fate it does
+// not tell is asked for apart, with the warning that it may print twice. While the print system has not named
 // its default printer the reprint waits for it without holding the screen,
 // its records kept, and goes on once it has; documents that wait for the
 // print system a few seconds are told to staff (posted), until they have

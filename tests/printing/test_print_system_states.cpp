@@ -50,6 +50,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <map>
@@ -273,6 +274,8 @@ protected:
         unfinishedprints::Write(p);
     }
     static bool recorded() { return !QDir(unfinishedprints::Folder()).entryList(QDir::Files).isEmpty(); }
+    // The slip number of the order stored last.
+    QString lastSlip() const { return q("USE.dat", "SELECT DID FROM USE ORDER BY USEID DESC LIMIT 1").toString(); }
     int sent() const { return int(queue.sentDocuments().size()); }
     static QStringList pdfs() { return QDir(printer::pdfFolder()).entryList({"*.pdf"}, QDir::Files); }
 
@@ -285,6 +288,34 @@ protected:
         // (The reprint may wait for the print system to name its default
         // printer: its records tell when it has ended.)
         EXPECT_TRUE(WaitFor([] { return printer::handedOver() && !recorded(); }, kLongMs));
+    }
+
+    // The order of slip has its record still: the next start offers its
+    // slip and receipt as not printed (declined here: the record goes).
+    void expectOfferedAtTheNextStart(const QString& slip)
+    {
+        EXPECT_TRUE(recorded());
+        FrmMain::unload();
+        FrmStart::unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        msgbox::clearShown();
+        msgbox::scriptAnswer(msgbox::No);
+        fixture::startAgain();
+        ASSERT_FALSE(msgbox::shown().isEmpty());
+        EXPECT_EQ(msgbox::shown()[0].title, "印刷されていない注文");
+        EXPECT_TRUE(msgbox::shown()[0].text.contains("伝票とレシートが印刷されていません。\n伝票No：" + slip))
+            << msgbox::shown()[0].text.toStdString();
+        EXPECT_FALSE(recorded());
+    }
+    // What staff were told, every box and notice.
+    static QString told() { return msgbox::shownTexts().join("\n----\n"); }
+    // How many boxes and notices said part.
+    static int toldTimes(const QString& part)
+    {
+        int n = 0;
+        for (const QString& text : msgbox::shownTexts())
+            n += text.contains(part) ? 1 : 0;
+        return n;
     }
 
     // Set before SetUp: the queue takes each job and aborts it
@@ -681,8 +712,6 @@ const char* Name(Made m)
 class AbortedJobsTest : public PrintSystemFixture, public ::testing::WithParamInterface<Made> {
 protected:
     AbortedJobsTest() { abortsEach = true; }
-    // The slip number of the order stored last.
-    QString lastSlip() const { return q("USE.dat", "SELECT DID FROM USE ORDER BY USEID DESC LIMIT 1").toString(); }
 };
 
 // The print system takes each document, then aborts its job: nothing
@@ -779,28 +808,149 @@ TEST_P(AbortedJobsTest, AJobTakenThenAbortedIsToldNotPrintedAndOfferedAgain)
         return;
     }
     // Its record stays: the next start offers what did not print.
-    EXPECT_TRUE(recorded());
-    FrmMain::unload();
-    FrmStart::unload();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    msgbox::clearShown();
-    msgbox::scriptAnswer(msgbox::No);
-    fixture::startAgain();
-    ASSERT_FALSE(msgbox::shown().isEmpty());
-    EXPECT_EQ(msgbox::shown()[0].title, "印刷されていない注文");
-    EXPECT_TRUE(msgbox::shown()[0].text.contains("伝票とレシートが印刷されていません。\n伝票No：" + slip))
-        << msgbox::shown()[0].text.toStdString();
-    EXPECT_FALSE(recorded());
+    expectOfferedAtTheNextStart(slip);
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, AbortedJobsTest,
                          ::testing::Values(Made::Order, Made::Reprint, Made::Report, Made::Label, Made::TestPrint),
                          [](const ::testing::TestParamInfo<Made>& info) { return std::string(Name(info.param)); });
 
-// The child: once the print system has named its default queue, prints an
-// order whose first document's lp stalls in its send; killed by the parent
-// then.
-TARVONI_CHILD(PrintAnOrderAndStallInItsHandOver)
+// What is done to the default queue while the program prints on it: it
+// rejects jobs (cupsreject); its jobs are held (lp -i <id> -H hold) and
+// then cancelled (cancel <id>); it is paused (cupsdisable) and resumed
+// (cupsenable) once staff were told.
+enum class MidRun { Rejecting, HeldThenCancelled, PausedThenResumed };
+
+const char* Name(MidRun m)
+{
+    switch (m) {
+    case MidRun::Rejecting: return "Rejecting";
+    case MidRun::HeldThenCancelled: return "HeldThenCancelled";
+    case MidRun::PausedThenResumed: return "PausedThenResumed";
+    }
+    return "";
+}
+
+class QueueMidRunTest : public PrintSystemFixture, public ::testing::WithParamInterface<std::tuple<MidRun, Kind>> {
+protected:
+    // The print system's answers to the program's questions of its jobs.
+    int jobQuestions() const { return int(queue.requests().filter("Get-Job-Attributes").size()); }
+    // Each job the queue holds, as the command given does to it.
+    void onEveryJob(const QString& tool, const QStringList& args) const
+    {
+        for (const PrintQueue::Job& job : queue.jobs())
+            ASSERT_TRUE(queue.jobCommand(tool, args, job.id)) << tool.toStdString() << " " << job.id;
+    }
+};
+
+// Staff are told at once what became of each document, by its name and
+// the printer: refused, held, paused (once, however long it stays so), or
+// cancelled. The report screen says 出力完了 only while that holds. An
+// order's record ends only once its documents printed: the next start
+// offers those that did not.
+TEST_P(QueueMidRunTest, StaffAreToldAtOnceAndAnOrdersRecordEndsOnlyOnceItPrinted)
+{
+    const auto [midRun, kind] = GetParam();
+    printer::readQueues();
+    ASSERT_TRUE(WaitFor([&] { return printer::defaultPrinter() == queue.name(); }, kLongMs));
+    msgbox::clearShown();
+    ASSERT_TRUE(queue.command(midRun == MidRun::Rejecting ? "cupsreject" : "cupsdisable"));
+
+    const int expected = kind == Kind::Report ? 1 : 2;
+    QString slip;
+    if (kind == Kind::Order) {
+        FrmMain* f = openOrderScreen();
+        ordertest::commitOneSide(f);
+        ASSERT_TRUE(f->session().isStored());
+        slip = lastSlip();
+    } else {
+        fixture::printTheDayReport();
+    }
+    // What staff call each document when they are told of it.
+    const QStringList documents = kind == Kind::Report ? QStringList{"レジ日報"} : QStringList{"伝票", "レシート"};
+    QLabel* said = FrmNIPP1::instance()->Label1;
+    const order::PrintRun& run = order::PrintRun::shared();
+    const QString printer = "プリンタ " + queue.name();
+    const auto ended = [&] { return printer::handedOver() && !run.waiting(); };
+    // Each document told as not printed, for the reason given.
+    const auto eachToldNotPrinted = [&](const QString& why) {
+        return std::all_of(documents.begin(), documents.end(),
+                           [&](const QString& d) { return told().contains("・" + d + "：" + why); });
+    };
+    const auto queueHoldsThem = [&] { return queue.jobs().size() == expected && printer::handedOver(); };
+
+    QString why;
+    switch (midRun) {
+    case MidRun::Rejecting:
+        why = printer + " が印刷を受け付けませんでした。";
+        EXPECT_TRUE(WaitFor([&] { return ended() && eachToldNotPrinted(why); }, kLongMs)) << told().toStdString();
+        EXPECT_TRUE(queue.jobs().isEmpty()) << queue.log().toStdString();
+        break;
+    case MidRun::HeldThenCancelled: {
+        ASSERT_TRUE(WaitFor(queueHoldsThem, kLongMs)) << queue.log().toStdString();
+        ASSERT_NO_FATAL_FAILURE(onEveryJob("lp", {"-i", "%1", "-H", "hold"}));
+        // Resumed, the queue holds them back for their hold alone.
+        ASSERT_TRUE(queue.command("cupsenable"));
+        const QString held = printer + " で印刷が保留されている為、";
+        EXPECT_TRUE(WaitFor([&] { return told().contains(held); }, kLongMs)) << told().toStdString();
+        ASSERT_NO_FATAL_FAILURE(onEveryJob("cancel", {"%1"}));
+        why = printer + " で印刷が中止されました。";
+        EXPECT_TRUE(WaitFor([&] { return ended() && eachToldNotPrinted(why); }, kLongMs)) << told().toStdString();
+        EXPECT_EQ(toldTimes(held), 1) << told().toStdString();
+        EXPECT_TRUE(queue.printed().isEmpty()) << queue.printed().join("\n").toStdString();
+        break;
+    }
+    case MidRun::PausedThenResumed: {
+        ASSERT_TRUE(WaitFor(queueHoldsThem, kLongMs)) << queue.log().toStdString();
+        const QString paused = printer + " が一時停止している為、";
+        EXPECT_TRUE(WaitFor([&] { return told().contains(paused); }, kLongMs)) << told().toStdString();
+        for (const QString& d : documents)
+            EXPECT_TRUE(told().contains(kind == Kind::Order ? "伝票No " + slip + " の" + d : d)) << told().toStdString();
+        if (kind == Kind::Report)
+            EXPECT_TRUE(WaitFor([&] { return said->text().startsWith("出力できませんでした：レジ日報：" + paused); },
+                                kLongMs))
+                << said->text().toStdString();
+        // Told once while it stays paused, however often its jobs are asked of.
+        const int asked = jobQuestions();
+        EXPECT_TRUE(WaitFor([&] { return jobQuestions() >= asked + 3; }, kLongMs));
+        EXPECT_EQ(toldTimes(paused), 1) << told().toStdString();
+        if (kind == Kind::Order)
+            EXPECT_TRUE(recorded());
+        // Resumed, it prints them: the record ends, and nothing more is told.
+        const int toldBefore = int(msgbox::shown().size());
+        ASSERT_TRUE(queue.command("cupsenable"));
+        EXPECT_TRUE(WaitFor([&] { return ended() && int(queue.printed().size()) == expected; }, kLongMs))
+            << told().toStdString() << queue.log().toStdString();
+        EXPECT_EQ(int(msgbox::shown().size()), toldBefore) << told().toStdString();
+        if (kind == Kind::Report)
+            EXPECT_TRUE(WaitFor([&] { return said->text() == "出力完了"; }, kLongMs)) << said->text().toStdString();
+        EXPECT_FALSE(recorded());
+        EXPECT_TRUE(pdfs().isEmpty()) << pdfs().join(" ").toStdString();
+        return;
+    }
+    }
+    EXPECT_TRUE(pdfs().isEmpty()) << pdfs().join(" ").toStdString();
+    if (kind == Kind::Report) {
+        EXPECT_TRUE(WaitFor([&] { return said->text() == "出力できませんでした：レジ日報：" + why; }, kLongMs))
+            << said->text().toStdString();
+        EXPECT_FALSE(recorded());
+        return;
+    }
+    expectOfferedAtTheNextStart(slip);
+}
+
+INSTANTIATE_TEST_SUITE_P(Queue, QueueMidRunTest,
+                         ::testing::Combine(::testing::Values(MidRun::Rejecting, MidRun::HeldThenCancelled,
+                                                              MidRun::PausedThenResumed),
+                                            ::testing::Values(Kind::Order, Kind::Report)),
+                         [](const ::testing::TestParamInfo<std::tuple<MidRun, Kind>>& info) {
+                             return std::string(Name(std::get<0>(info.param))) + "_" + Name(std::get<1>(info.param));
+                         });
+
+// In a child: the parent's installation, printing at commit; once the
+// print system has named its default queue, run starts the print run of
+// an order of one 餃子 there. Whether it was named in time.
+bool StartAnOrdersRunInAChild(order::PrintRun& run)
 {
     const QString folder = fixture::adoptParentInstallation();
     printer::setPdfOnly(false);
@@ -809,9 +959,101 @@ TARVONI_CHILD(PrintAnOrderAndStallInItsHandOver)
     gSettings.slipCopies = 1;
     printer::readQueues();
     if (!QTest::qWaitFor([] { return printer::defaultKnown() && !printer::defaultPrinter().isEmpty(); }, 30000))
-        return 4;
-    order::PrintRun run;
+        return false;
     run.print(StoreGyoza(folder), {});
+    return true;
+}
+
+// The child: prints an order on the default queue, which holds its jobs
+// unprinted (paused), and ends once the queue has taken both documents.
+TARVONI_CHILD(PrintAnOrderOnAPausedQueueAndEnd)
+{
+    order::PrintRun run;
+    if (!StartAnOrdersRunInAChild(run))
+        return 4;
+    if (!QTest::qWaitFor(printer::handedOver, 30000))
+        return 5;
+    fixture::writerStarts();
+    return fixture::parentDone() ? 0 : 6;
+}
+
+// What becomes of the jobs an ended program left waiting in the paused
+// queue: the queue is resumed after the next start; or they are held (lp
+// -i <id> -H hold) and the queue resumed before it, and they are cancelled
+// (cancel <id>) after it.
+enum class Later { Resumed, HeldThenCancelled };
+
+class JobsLeftWaitingTest : public PrintSystemFixture, public ::testing::WithParamInterface<Later> {};
+
+// An order's documents still waiting in the queue when the program ended
+// are neither counted printed nor offered by the next start: it follows
+// their jobs to their end, and tells staff once why they wait. Printed once
+// the queue is resumed, their record ends; cancelled by another, they are
+// told as not printed and offered again at the start after.
+TEST_P(JobsLeftWaitingTest, TheNextStartFollowsThemToTheirEnd)
+{
+    const bool held = GetParam() == Later::HeldThenCancelled;
+    ASSERT_TRUE(queue.command("cupsdisable"));
+    ASSERT_EQ(fixture::runChildAroundWriter("PrintAnOrderOnAPausedQueueAndEnd", folder(), [] {}), 0);
+    ASSERT_EQ(queue.jobs().size(), 2) << queue.log().toStdString();
+    ASSERT_TRUE(recorded());
+    const QString slip = lastSlip();
+    if (held) {
+        for (const PrintQueue::Job& job : queue.jobs())
+            ASSERT_TRUE(queue.jobCommand("lp", {"-i", "%1", "-H", "hold"}, job.id));
+        ASSERT_TRUE(queue.command("cupsenable"));
+    }
+
+    msgbox::clearShown();
+    fixture::startAgain();
+    for (const msgbox::Shown& s : msgbox::shown()) {
+        EXPECT_NE(s.title, "印刷されていない注文") << s.text.toStdString();
+        EXPECT_NE(s.title, "印刷されたか分からない注文") << s.text.toStdString();
+    }
+    EXPECT_TRUE(recorded());
+    const QString printer = "プリンタ " + queue.name();
+    const QString waits = printer + (held ? " で印刷が保留されている為、" : " が一時停止している為、") + "伝票No " + slip;
+    EXPECT_TRUE(WaitFor([&] { return told().contains(waits); }, kLongMs)) << told().toStdString();
+    EXPECT_EQ(toldTimes(waits), 1) << told().toStdString();
+
+    if (!held) {
+        ASSERT_TRUE(queue.command("cupsenable"));
+        EXPECT_TRUE(WaitFor([&] { return printer::handedOver() && !recorded(); }, kLongMs))
+            << told().toStdString() << queue.log().toStdString();
+        EXPECT_EQ(queue.printed().size(), 2);
+        EXPECT_EQ(queue.jobs().size(), 2);
+        // Nothing more than why they waited.
+        EXPECT_EQ(msgbox::shown().size(), 1) << told().toStdString();
+        return;
+    }
+    for (const PrintQueue::Job& job : queue.jobs())
+        ASSERT_TRUE(queue.jobCommand("cancel", {"%1"}, job.id));
+    const QString why = "：" + printer + " で印刷が中止されました。";
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return printer::handedOver() && told().contains("・伝票No " + slip + " の伝票" + why)
+                   && told().contains("・伝票No " + slip + " のレシート" + why);
+        },
+        kLongMs))
+        << told().toStdString();
+    EXPECT_TRUE(queue.printed().isEmpty());
+    expectOfferedAtTheNextStart(slip);
+}
+
+INSTANTIATE_TEST_SUITE_P(AtTheEnd, JobsLeftWaitingTest, ::testing::Values(Later::Resumed, Later::HeldThenCancelled),
+                         [](const ::testing::TestParamInfo<Later>& info) {
+                             return std::string(info.param == Later::Resumed ? "ResumedLater"
+                                                                              : "HeldThenCancelledLater");
+                         });
+
+// The child: once the print system has named its default queue, prints an
+// order whose first document's lp stalls in its send; killed by the parent
+// then.
+TARVONI_CHILD(PrintAnOrderAndStallInItsHandOver)
+{
+    order::PrintRun run;
+    if (!StartAnOrdersRunInAChild(run))
+        return 4;
     const QString pid = qEnvironmentVariable("TARVONI_LP_PID");
     if (!QTest::qWaitFor([&] { return QFile::exists(pid); }, 30000))
         return 5;

@@ -853,7 +853,7 @@ private:
 unfinishedprints::Print CutOffWhileAPrinterTookTheSlip(unfinishedprints::Print p)
 {
     using unfinishedprints::State;
-    p.documents = {{printing::Document::StoreSlip, State::Handing, {}}, {printing::Document::Receipt, State::Waiting, {}}};
+    p.documents = {{printing::Document::StoreSlip, State::Handing, {}, {}}, {printing::Document::Receipt, State::Waiting, {}, {}}};
     unfinishedprints::Write(p);
     return p;
 }
@@ -946,9 +946,11 @@ protected:
 };
 
 // The print system is asked what became of the slip's job, by the name
-// the run gave it: held by it, the slip counts as printed and only the
-// receipt is asked for; cancelled, the slip is asked for with the receipt
-// as not printed; a job of that name it does not keep is asked for apart.
+// the run gave it: still waiting in its paused queue, the slip is not asked
+// for (only the receipt is): its job is followed, staff told once why it
+// waits, and its record ends once the queue is resumed and prints it;
+// cancelled, the slip is asked for with the receipt as not printed; a job
+// of that name it does not keep is asked for apart.
 TEST_F(UnfinishedPrintsOnAQueueTest, TheSlipsJobInThePrintSystemTellsWhetherItIsAskedFor)
 {
     ASSERT_EQ(queue.hold(), "");
@@ -985,8 +987,24 @@ TEST_F(UnfinishedPrintsOnAQueueTest, TheSlipsJobInThePrintSystemTellsWhetherItIs
             ASSERT_TRUE(cancelAll(queue.name()));
         msgbox::clearShown();
         fixture::startAgain();
-        EXPECT_EQ(msgbox::shownTexts(), c.asked(p.slipNumber)) << c.job << ": " << msgbox::shownTexts().join("\n----\n").toStdString();
+        const QStringList asked = c.asked(p.slipNumber);
+        EXPECT_EQ(msgbox::shownTexts().mid(0, asked.size()), asked)
+            << c.job << ": " << msgbox::shownTexts().join("\n----\n").toStdString();
         EXPECT_EQ(printedTitles(), c.printed) << c.job;
+        const bool waiting = QString(c.job) == "waiting";
+        if (waiting) {
+            const QString paused = QString("プリンタ %1 が一時停止している為、伝票No %2 の伝票は、まだ印刷されていません。")
+                                       .arg(queue.name())
+                                       .arg(p.slipNumber);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return msgbox::shownTexts().join("").contains(paused); }, 60000))
+                << msgbox::shownTexts().join("\n----\n").toStdString();
+            EXPECT_EQ(records().size(), 1);
+            ASSERT_TRUE(queue.command("cupsenable"));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return records().isEmpty(); }, 60000)) << queue.log().toStdString();
+            ASSERT_EQ(queue.hold(), "");
+        }
+        EXPECT_EQ(msgbox::shownTexts().size(), asked.size() + (waiting ? 1 : 0))
+            << c.job << ": " << msgbox::shownTexts().join("\n----\n").toStdString();
         EXPECT_EQ(records(), QStringList()) << c.job;
     }
 }
