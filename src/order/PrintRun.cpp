@@ -29,7 +29,8 @@ unfinishedprints::Print RecordOf(const StoredOrder& stored, const QString& print
     // The folder: a later start checks the record in the order log that
     // holds the order.
     unfinishedprints::Print p{stored.useId, stored.slipNumber, stored.day, stored.record.total,
-                              printTime,    printed,           {},         stored.key, Module1::gDataFolder};
+                              printTime,    printed,           {},         stored.key, Module1::gDataFolder,
+                              printing::ReceiptSettingsOf(gSettings)};
     for (const printing::Document d : printing::RunDocuments(printed, gSettings))
         p.documents.append({d, unfinishedprints::State::Waiting, {}, {}});
     if (before && before->documents.size() == p.documents.size())
@@ -339,7 +340,10 @@ void PrintRun::run(const StoredOrder& stored, const PrintDetails& details, std::
         // None made meanwhile by another goes between them.
         const printer::Group together;
         const printer::Group::Member member(together);
-        printing::PrintDocuments(c->printed, gSettings, clock_::today(), m_time, c->documents, all, progress);
+        // On the receipt settings of the commit: the counter may work in
+        // another shop's folder by the time the print system answers.
+        printing::PrintDocuments(c->printed, *c->record.receipt, clock_::today(), m_time, c->documents, all,
+                                 progress);
     }
     c->making = false;
     if (c->left == 0)

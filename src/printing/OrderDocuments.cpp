@@ -690,9 +690,15 @@ OrderRun PrintDocuments(const PrintedOrder& order, const Module1::Settings& sett
                         const QString& printTime, const QVector<Document>& documents, const QVector<int>& due,
                         const RunProgress& progress)
 {
+    return PrintDocuments(order, ReceiptSettingsOf(settings), today, printTime, documents, due, progress);
+}
+
+OrderRun PrintDocuments(const PrintedOrder& order, const ReceiptSettings& r, const QDate& today,
+                        const QString& printTime, const QVector<Document>& documents, const QVector<int>& due,
+                        const RunProgress& progress)
+{
     OrderRun run;
     run.deliveryCopy = documents.contains(Document::DeliverySlip);
-    const ReceiptSettings r = ReceiptSettingsOf(settings);
     for (int i = 0; i < documents.size(); ++i) {
         if (!due.contains(i))
             continue;
@@ -742,7 +748,7 @@ OrderRun PrintDocuments(const PrintedOrder& order, const Module1::Settings& sett
         } else {
             const bool deliveryCopy = documents[i] == Document::DeliverySlip;
             notPrinted = runDocument("伝票", 1, Module1::kReportOutput, false, [&](xl::Worksheet& ws) {
-                layoutSlip(ws, order, deliveryCopy, settings.changeTableOn, today, printTime);
+                layoutSlip(ws, order, deliveryCopy, r.changeTable, today, printTime);
             }, told);
             run.failures.add("伝票", notPrinted);
         }

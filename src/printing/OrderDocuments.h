@@ -175,5 +175,10 @@ struct OrderRun {
 OrderRun PrintDocuments(const PrintedOrder& order, const Module1::Settings& settings, const QDate& today,
                         const QString& printTime, const QVector<Document>& documents, const QVector<int>& due,
                         const RunProgress& progress = {});
+// The same with the receipt's texts and switches given (those of the shop
+// the order was stored in, whatever shop the counter works in by then).
+OrderRun PrintDocuments(const PrintedOrder& order, const ReceiptSettings& receipt, const QDate& today,
+                        const QString& printTime, const QVector<Document>& documents, const QVector<int>& due,
+                        const RunProgress& progress = {});
 
 } // namespace printing

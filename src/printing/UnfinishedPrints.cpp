@@ -83,7 +83,8 @@ QJsonArray DocumentsToJson(const QVector<Document>& documents)
     QJsonArray a;
     for (const Document& d : documents)
         a.append(QJsonObject{
-            {"document", NameOf(d.document)}, {"state", NameOf(d.state)}, {"file", d.file}, {"job", d.job}});
+            {"document", NameOf(d.document)}, {"state", NameOf(d.state)}, {"file", d.file}, {"job", d.job},
+            {"failed", d.failed}});
     return a;
 }
 
@@ -99,9 +100,36 @@ QVector<Document> DocumentsFromJson(const QJsonArray& a)
         d.state = FromName(j.value("state").toString(), {State::Waiting, State::Handing, State::Queued, State::Printed});
         d.file = j.value("file").toString();
         d.job = j.value("job").toString();
+        d.failed = d.state == State::Waiting && j.value("failed").toBool();
         documents.append(d);
     }
     return documents;
+}
+
+QJsonObject ReceiptToJson(const printing::ReceiptSettings& r)
+{
+    return QJsonObject{
+        {"logoPath", r.logoPath},
+        {"title", r.title},
+        {"headers", QJsonArray::fromStringList(r.headers)},
+        {"footers", QJsonArray::fromStringList(r.footers)},
+        {"changeTable", r.changeTable},
+        {"pointsBlock", r.pointsBlock},
+    };
+}
+
+printing::ReceiptSettings ReceiptFromJson(const QJsonObject& j)
+{
+    printing::ReceiptSettings r;
+    r.logoPath = j.value("logoPath").toString();
+    r.title = j.value("title").toString();
+    for (const QJsonValue& v : j.value("headers").toArray())
+        r.headers << v.toString();
+    for (const QJsonValue& v : j.value("footers").toArray())
+        r.footers << v.toString();
+    r.changeTable = j.value("changeTable").toBool();
+    r.pointsBlock = j.value("pointsBlock").toBool();
+    return r;
 }
 
 QJsonObject toJson(const Print& p)
@@ -136,6 +164,7 @@ QJsonObject toJson(const Print& p)
         {"pointsUsed", o.pointsUsed},
         {"birthdayPointsIncluded", o.birthdayPointsIncluded},
         {"documents", DocumentsToJson(p.documents)},
+        {"receipt", p.receipt ? ReceiptToJson(*p.receipt) : QJsonValue()},
     };
 }
 
@@ -184,6 +213,8 @@ Print fromJson(const QJsonObject& j)
     o.pointsUsed = j.value("pointsUsed").toString();
     o.birthdayPointsIncluded = j.value("birthdayPointsIncluded").toBool();
     p.documents = DocumentsFromJson(j.value("documents").toArray());
+    if (j.value("receipt").isObject())
+        p.receipt = ReceiptFromJson(j.value("receipt").toObject());
     return p;
 }
 
@@ -262,22 +293,42 @@ QString SlipNamed(const Print& p, const QDate& today)
 // documents those are.
 QString NoticeOf(const QVector<Print>& prints, const QDate& today, State state)
 {
-    QVector<std::pair<QString, QStringList>> groups;
-    for (const Print& p : prints) {
-        const QString named = DocumentsNamed(p.documents, state);
-        if (named.isEmpty())
-            continue;
-        const QString sentence = state == State::Waiting ? "次の注文の" + named + "が印刷されていません。"
-                                                         : "次の注文の" + named + "は、印刷されたか分かりません。";
-        const auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == sentence; });
-        if (group == groups.end())
-            groups.append({sentence, {SlipNamed(p, today)}});
+    // Why, then which documents of which orders: the orders whose documents
+    // the print system failed while the program ran (staff were told then)
+    // come after those the program ended before.
+    struct Group {
+        bool failed;
+        QString sentence;
+        QStringList slips;
+    };
+    QVector<Group> groups;
+    for (const bool failedGroups : {false, true})
+        for (const Print& p : prints) {
+            const QString named = DocumentsNamed(p.documents, state);
+            if (named.isEmpty())
+                continue;
+            const bool failed = std::all_of(p.documents.begin(), p.documents.end(),
+                                            [state](const Document& d) { return d.state != state || d.failed; });
+            if (failed != failedGroups)
+                continue;
+            const QString sentence = state == State::Waiting ? "次の注文の" + named + "が印刷されていません。"
+                                                             : "次の注文の" + named + "は、印刷されたか分かりません。";
+            const auto group = std::find_if(groups.begin(), groups.end(),
+                                            [&](const Group& g) { return g.failed == failed && g.sentence == sentence; });
+            if (group == groups.end())
+                groups.append({failed, sentence, {SlipNamed(p, today)}});
+            else
+                group->slips << SlipNamed(p, today);
+        }
+    QString text;
+    for (int i = 0; i < groups.size(); ++i) {
+        if (i == 0 || groups[i].failed != groups[i - 1].failed)
+            text += QString(i > 0 ? "\n" : "") + "前回、"
+                    + (groups[i].failed ? "プリンタで印刷出来なかった為、" : "印刷が終わる前にプログラムが終了した為、");
         else
-            group->second << SlipNamed(p, today);
+            text += "\n";
+        text += groups[i].sentence + "\n伝票No：" + groups[i].slips.join("、");
     }
-    QString text = "前回、印刷が終わる前にプログラムが終了した為、";
-    for (int i = 0; i < groups.size(); ++i)
-        text += (i > 0 ? "\n" : "") + groups[i].first + "\n伝票No：" + groups[i].second.join("、");
     if (state == State::Handing)
         text += "\n印刷されていた場合は、二重に印刷されます。";
     return text + "\n今、印刷しますか？";
@@ -384,11 +435,11 @@ printing::RunProgress Following(Print& print, const std::shared_ptr<bool>& broke
     // The documents as the record on the disk tells them at the next start.
     auto recorded = std::make_shared<QVector<Document>>(print.documents);
     const auto note = [&print, broken, recorded](int document, State state, const QString& file,
-                                                 const QString& job = QString()) {
+                                                 const QString& job = QString(), bool failed = false) {
         if (*broken || document < 0 || document >= print.documents.size())
             return;
         Document& d = print.documents[document];
-        if (d.state == state && d.file == file && d.job == job)
+        if (d.state == state && d.file == file && d.job == job && d.failed == failed)
             return;
         // A document handed over as a PDF is told at the next start by its
         // file, renamed into place only when whole: printed when it is
@@ -399,6 +450,7 @@ printing::RunProgress Following(Print& print, const std::shared_ptr<bool>& broke
         d.state = state;
         d.file = file;
         d.job = job;
+        d.failed = failed;
         if (toldByItsFile) {
             (*recorded)[document] = d;
             return;
@@ -429,7 +481,7 @@ printing::RunProgress Following(Print& print, const std::shared_ptr<bool>& broke
     // The next start follows its job, should the program end before it.
     progress.taken = [note](int document, const QString& job) { note(document, State::Queued, QString(), job); };
     progress.printed = [note](int document) { note(document, State::Printed, QString()); };
-    progress.failed = [note](int document) { note(document, State::Waiting, QString()); };
+    progress.failed = [note](int document) { note(document, State::Waiting, QString(), QString(), true); };
     return progress;
 }
 
@@ -770,7 +822,9 @@ struct RunOfRecord {
         handing.ended = [self](int document, const printer::Ending& e) { self->ended(document, e); };
         handing.waitNotice = told->notice;
         ui::BusyCursor busy;
-        printing::PrintDocuments(print.order, Module1::gSettings, print.day, print.printTime, documents, due, handing);
+        printing::PrintDocuments(print.order,
+                                 print.receipt ? *print.receipt : printing::ReceiptSettingsOf(Module1::gSettings),
+                                 print.day, print.printTime, documents, due, handing);
     }
 };
 

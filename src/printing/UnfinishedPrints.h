@@ -26,6 +26,7 @@
 #include <QVector>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 class QWidget;
@@ -45,6 +46,9 @@ struct Document {
     State state = State::Waiting;
     QString file; // while handed over: the PDF it becomes, "" on a printer
     QString job;  // queued: its job's id in the print system ("Queue-12")
+    // Waiting because the print system refused or ended it while the
+    // program ran (staff were told then), not because the program ended.
+    bool failed = false;
 };
 
 struct Print {
@@ -64,6 +68,10 @@ struct Print {
     // start works in. A record written before records carried it has none:
     // it is checked in the start's folder.
     QString folder;
+    // The receipt's texts and switches of that folder's shop as at the
+    // commit; none in a record that names none (the settings the start
+    // read are taken for it).
+    std::optional<printing::ReceiptSettings> receipt;
 };
 // The same record, written the same.
 bool operator==(const Print& a, const Print& b);

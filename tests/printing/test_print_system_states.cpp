@@ -303,7 +303,10 @@ protected:
         fixture::startAgain();
         ASSERT_FALSE(msgbox::shown().isEmpty());
         EXPECT_EQ(msgbox::shown()[0].title, "印刷されていない注文");
-        EXPECT_TRUE(msgbox::shown()[0].text.contains("伝票とレシートが印刷されていません。\n伝票No：" + slip))
+        // Why they did not print: the print system failed them, staff were
+        // told so then; the program did not end first.
+        EXPECT_TRUE(msgbox::shown()[0].text.startsWith(
+            "前回、プリンタで印刷出来なかった為、次の注文の伝票とレシートが印刷されていません。\n伝票No：" + slip))
             << msgbox::shown()[0].text.toStdString();
         EXPECT_FALSE(recorded());
     }

@@ -377,6 +377,41 @@ TEST_F(UnfinishedPrintsTest, AnOrderLeftUnprintedAcrossMidnightIsNamedWithItsDay
     EXPECT_EQ(msgbox::shownTexts(), QStringList());
 }
 
+// A record carries the data folder its order was stored in and the
+// receipt texts of that shop: killed as its first slip came out, on a
+// counter that then works in another shop's folder (ネットワーク設定 saved
+// it), the next start still names the order and prints what did not print,
+// checked in the first shop's order log (whose rows the other shop's keys
+// would never find), its receipt headed by the first shop, not the other.
+TEST_F(UnfinishedPrintsTest, AnOrderLeftUnprintedIsNamedAndPrintedAfterTheCounterMovedToAnotherShop)
+{
+    QFile at(folder() + "/kill-at");
+    ASSERT_TRUE(at.open(QIODevice::WriteOnly));
+    at.write("4");
+    at.close();
+    ASSERT_TRUE(fixture::killChildDuringWriter("CommitAndDieAtARecordStep", folder(), 0));
+    ASSERT_EQ(printedTitles(), QStringList{"伝票"});
+    const QStringList before = printed();
+
+    QTemporaryDir other;
+    ASSERT_TRUE(other.isValid());
+    fixture::createInstallation(other.path(), true);
+    fixture::execSql(other.path() + "/SYSTEM.dat", "UPDATE KSET SET KR3 = '別の店　駅前店' WHERE KID = 1");
+    exec("SETPORT.dat", "UPDATE PATH SET PATH = '" + other.path() + "/' WHERE ID = 1");
+    fixture::startAgain();
+    EXPECT_EQ(Module1::gDataFolder, other.path() + "/");
+    EXPECT_EQ(msgbox::shownTexts(),
+              QStringList{"前回、印刷が終わる前にプログラムが終了した為、次の注文の伝票（2枚のうち1枚）とレシートが印刷されていません。\n"
+                          "伝票No：1\n今、印刷しますか？"});
+    EXPECT_EQ(printedTitles(), (QStringList{"伝票", "伝票", "レシート"}));
+    for (const QString& name : printed())
+        if (!before.contains(name) && name.endsWith("レシート.pdf")) {
+            EXPECT_TRUE(printedText(name).contains("麺処あおば")) << printedText(name).toStdString();
+            EXPECT_FALSE(printedText(name).contains("別の店")) << printedText(name).toStdString();
+        }
+    EXPECT_EQ(records(), QStringList());
+}
+
 TEST_F(UnfinishedPrintsTest, AWholePrintLeavesNoRecordAndARecordThatCannotBeWrittenIsToldAndTheOrderStoredAndPrinted)
 {
     FrmStart::instance();
@@ -1091,7 +1126,11 @@ TEST_F(UnfinishedPrintsTest, AReprintThatFailsIsToldAndAskedForAgainAtTheNextSta
     printer::setFailing(false);
     msgbox::clearShown();
     fixture::startAgain();
-    EXPECT_EQ(msgbox::shownTexts(), QStringList{kNotice.arg("1")});
+    // Named by why they did not print: the printer failed them, as staff
+    // were told; the program did not end first.
+    EXPECT_EQ(msgbox::shownTexts(),
+              QStringList{"前回、プリンタで印刷出来なかった為、次の注文の伝票とレシートが印刷されていません。\n"
+                          "伝票No：1\n今、印刷しますか？"});
     EXPECT_EQ(printedTitles(), (QStringList{"伝票", "伝票", "レシート"}));
 }
 
@@ -1112,7 +1151,27 @@ TEST_F(UnfinishedPrintsTest, AReprintCutShortKeepsWhatPrintedInTheRecordNotInIts
     msgbox::scriptAnswer(msgbox::No);
     fixture::startAgain();
     EXPECT_EQ(msgbox::shownTexts(),
-              QStringList{"前回、印刷が終わる前にプログラムが終了した為、次の注文の伝票（2枚のうち1枚）が印刷されていません。\n"
+              QStringList{"前回、プリンタで印刷出来なかった為、次の注文の伝票（2枚のうち1枚）が印刷されていません。\n"
+                          "伝票No：1\n今、印刷しますか？"});
+}
+
+// Orders the program ended before and orders the printer failed are named
+// apart, each under why.
+TEST_F(UnfinishedPrintsTest, OrdersLeftUnprintedAreNamedUnderWhyTheyDidNotPrint)
+{
+    storeWithRecord("一");
+    printer::setFailing(true);
+    msgbox::scriptAnswer(msgbox::Yes);
+    fixture::startAgain();
+    printer::setFailing(false);
+    storeWithRecord("二");
+    msgbox::clearShown();
+    msgbox::scriptAnswer(msgbox::No);
+    fixture::startAgain();
+    EXPECT_EQ(msgbox::shownTexts(),
+              QStringList{"前回、印刷が終わる前にプログラムが終了した為、次の注文の伝票とレシートが印刷されていません。\n"
+                          "伝票No：2\n"
+                          "前回、プリンタで印刷出来なかった為、次の注文の伝票とレシートが印刷されていません。\n"
                           "伝票No：1\n今、印刷しますか？"});
 }
 
