@@ -93,12 +93,11 @@ void DropReservations(unfinishedprints::Print& record)
         d = {d.document, unfinishedprints::State::Waiting, {}, {}};
 }
 
-// Removes the record of the run of order useId of day; a failure is
-// logged.
-void EndQuietly(qint64 useId, const QDate& day)
+// Removes the record of a run; a failure is logged.
+void EndQuietly(const unfinishedprints::Print& record)
 {
     try {
-        unfinishedprints::End(useId, day);
+        unfinishedprints::End(record);
     } catch (const std::exception& e) {
         logging::failure(e);
     }
@@ -171,7 +170,7 @@ void PrintRun::withdrawDue()
     if (m_due)
         ReleasePdfs(*m_due);
     if (m_due && m_dueWritten)
-        EndQuietly(m_due->useId, m_due->day);
+        EndQuietly(*m_due);
     m_due.reset();
     m_dueWritten = false;
 }
@@ -179,13 +178,14 @@ void PrintRun::withdrawDue()
 void PrintRun::writeDue(const unfinishedprints::Print& record)
 {
     const bool before = std::exchange(m_dueWritten, false) && m_due;
-    const bool sameFile = before && m_due->useId == record.useId && m_due->day == record.day;
+    const bool sameFile = before && m_due->useId == record.useId && m_due->day == record.day
+                          && m_due->folder == record.folder;
     // One written before under another name stands for an order not stored
     // (the one expected, when another counter stored first, may be that
     // counter's now): it goes first, so that no end of this copy leaves it
     // beside this one.
     if (before && !sameFile)
-        EndQuietly(m_due->useId, m_due->day);
+        EndQuietly(*m_due);
     m_due = record;
     try {
         unfinishedprints::Write(record);
@@ -195,7 +195,7 @@ void PrintRun::writeDue(const unfinishedprints::Print& record)
         logging::failure(e);
         // The one before, under the same name, tells another order.
         if (sameFile)
-            EndQuietly(record.useId, record.day);
+            EndQuietly(record);
     }
 }
 
@@ -298,7 +298,7 @@ void PrintRun::run(const StoredOrder& stored, const PrintDetails& details, std::
                 msgbox::show(unfinishedprints::CannotRecordNotice(e), msgbox::Style::Exclamation);
                 // The commit's record, which nothing will keep true now, goes,
                 // as the notice says.
-                EndQuietly(stored.useId, stored.day);
+                EndQuietly(c->record);
             }
         }
         for (const unfinishedprints::Document& d : c->record.documents)
@@ -396,7 +396,7 @@ void PrintRun::endRun(Run& ended)
             msgbox::post(c->failures.notice(), msgbox::Style::Exclamation);
         // What did not print stays recorded for the next start.
         if (c->recorded && c->failures.empty())
-            unfinishedprints::End(c->stored.useId, c->stored.day);
+            unfinishedprints::End(c->record);
     } catch (const std::exception& e) {
         logging::failure(e);
     }

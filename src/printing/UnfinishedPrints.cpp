@@ -11,6 +11,7 @@
 #include "platform/ui.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QEventLoop>
 #include <optional>
@@ -36,9 +37,18 @@ namespace {
 
 constexpr char kSuffix[] = ".json";
 
-QString fileOf(qint64 useId, const QDate& day)
+// day-row-folder.json: records of another shop's orders may wait beside
+// this shop's (a folder the start could not reach), so the folder is in
+// the name, and two shops' orders of the same row and day keep a record
+// each. A record read keeps the file it was read from.
+QString fileOf(const Print& p)
 {
-    return Folder() + "/" + day.toString("yyyyMMdd") + "-" + QString::number(useId) + kSuffix;
+    if (!p.file.isEmpty())
+        return p.file;
+    QString name = p.day.toString("yyyyMMdd") + "-" + QString::number(p.useId);
+    if (!p.folder.isEmpty())
+        name += "-" + QString::fromLatin1(QCryptographicHash::hash(p.folder.toUtf8(), QCryptographicHash::Sha1).toHex().left(8));
+    return Folder() + "/" + name + kSuffix;
 }
 
 const char* NameOf(printing::Document d)
@@ -359,11 +369,12 @@ QString NoticeOf(const QVector<Unreadable>& records, const QDate& today)
     return text + "\n印刷されたか確かめて下さい。";
 }
 
-// The stored order a record's file is named after (day-useId.json, as
-// fileOf names it): its slip number, or 0 when the name tells none.
+// The stored order a record's file is named after (day-useId.json or
+// day-useId-folder.json, as fileOf names it): its slip number, or 0 when
+// the name tells none.
 qint64 SlipNamedByFile(db::Database& use, const QString& name, QDate& day)
 {
-    static const QRegularExpression named("^(\\d{8})-(\\d+)\\.json$");
+    static const QRegularExpression named("^(\\d{8})-(\\d+)(?:-[0-9a-f]{8})?\\.json$");
     const QRegularExpressionMatch m = named.match(name);
     if (!m.hasMatch())
         return 0;
@@ -515,7 +526,7 @@ void Write(const Print& print)
     if (!QDir().mkpath(folder))
         throw RecordError("cannot make the folder " + folder, errno);
     try {
-        storage::writeWhole(fileOf(print.useId, print.day), QJsonDocument(toJson(print)).toJson(QJsonDocument::Compact),
+        storage::writeWhole(fileOf(print), QJsonDocument(toJson(print)).toJson(QJsonDocument::Compact),
                             Synced);
     } catch (const storage::FileError& e) {
         throw RecordError(QString::fromUtf8(e.what()), e.systemError());
@@ -523,10 +534,10 @@ void Write(const Print& print)
     Step("after write");
 }
 
-void End(qint64 useId, const QDate& day)
+void End(const Print& print)
 {
     Step("before end");
-    QFile file(fileOf(useId, day));
+    QFile file(fileOf(print));
     if (file.exists() && !file.remove())
         throw std::runtime_error(("cannot remove " + file.fileName() + ": " + file.errorString()).toStdString());
     Step("after end");
@@ -579,6 +590,7 @@ Found Unfinished(const QString& useFile)
             if (!doc.isObject())
                 throw std::runtime_error(("unreadable record " + path + ": " + error.errorString()).toStdString());
             Print p = fromJson(doc.object());
+            p.file = path;
             Resolve(p);
             bool stored = false;
             db::Database* log = nullptr;
@@ -706,7 +718,7 @@ void LearnWhatPrinted(QVector<Print>& prints, QWidget* owner)
 void EndOf(const Print& print)
 {
     try {
-        End(print.useId, print.day);
+        End(print);
     } catch (const std::exception& e) {
         logging::failure(e);
     }
@@ -932,7 +944,7 @@ void OfferReprint(const QString& useFile, const QDate& today, QWidget* owner)
             continue;
         }
         try {
-            End(p->useId, p->day);
+            End(*p);
         } catch (const std::exception& e) {
             logging::failure(e);
         }

@@ -72,6 +72,9 @@ struct Print {
     // commit; none in a record that names none (the settings the start
     // read are taken for it).
     std::optional<printing::ReceiptSettings> receipt;
+    // The file the record was read from; empty for a record not read (its
+    // file is named after its day, row and folder). Not part of the record.
+    QString file;
 };
 // The same record, written the same.
 bool operator==(const Print& a, const Print& b);
@@ -109,7 +112,7 @@ private:
 void Write(const Print& print);
 // The print run of an order has ended: its record goes. Throws
 // std::runtime_error when it cannot be removed.
-void End(qint64 useId, const QDate& day);
+void End(const Print& print);
 
 // What staff are told at the commit when the record of its print run cannot
 // be written (e the failure of Write): the folder and why, and that a print

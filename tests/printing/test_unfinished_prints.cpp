@@ -545,7 +545,11 @@ TEST_F(UnfinishedPrintsTest, AnOrderAnotherCounterStoresAsTheRecordIsWrittenIsNe
     ASSERT_TRUE(f->session().isStored());
     const QVariant useId = q("USE.dat", "SELECT USEID FROM USE WHERE USEDAY = '2026/12/11' AND DID = 2");
     ASSERT_EQ(q("USE.dat", "SELECT USENAM FROM USE WHERE USEDAY = '2026/12/11' AND DID = 1").toString(), "他の端末");
-    EXPECT_EQ(recordsInTheRun, QStringList{"20261211-" + useId.toString() + ".json"});
+    ASSERT_EQ(recordsInTheRun.size(), 1);
+    EXPECT_TRUE(QRegularExpression("^20261211-" + useId.toString() + "-[0-9a-f]{8}\\.json$")
+                    .match(recordsInTheRun[0])
+                    .hasMatch())
+        << recordsInTheRun[0].toStdString();
     EXPECT_EQ(slipsNamed, QVector<qint64>{2});
     EXPECT_EQ(records(), QStringList());
     for (const QString& name : printed())
@@ -843,6 +847,18 @@ TEST_F(UnfinishedPrintsTest, ARecordIsCheckedInTheShopItWasMadeIn)
     EXPECT_EQ(found.prints[0].folder, b);
     ASSERT_EQ(found.unreached.size(), 1);
     EXPECT_EQ(found.unreached[0].folder, folder() + "/unmounted/");
+    EXPECT_EQ(records().size(), 2);
+
+    // An order of this shop's on the same row and day as the one waiting
+    // for its folder keeps a record of its own, and ends only its own.
+    unfinishedprints::Print here = unreachable;
+    here.folder = folder() + "/";
+    unfinishedprints::Write(here);
+    EXPECT_EQ(records().size(), 3);
+    unfinishedprints::End(here);
+    const unfinishedprints::Found left = unfinishedprints::Unfinished(file("USE.dat"));
+    ASSERT_EQ(left.unreached.size(), 1);
+    EXPECT_EQ(left.unreached[0].useId, unreachable.useId);
     EXPECT_EQ(records().size(), 2);
 }
 
