@@ -573,6 +573,48 @@ TEST_F(IncomingCallTest, TheAdaptersNoticesShowWithoutTakingTheKeyboard)
     EXPECT_EQ(w->Label2->text(), "山田 太郎");
 }
 
+// The adapter goes, comes back and goes again while staff have not answered
+// the notice told before: each newer state of the line replaces that notice
+// at once, so the one shown always tells how the line is, and none waits
+// behind a notice that no longer holds.
+TEST_F(IncomingCallTest, EachStateOfTheAdapterReplacesTheNoticeOfTheOneBefore)
+{
+    ASSERT_TRUE(pty.ok());
+    msgbox::scriptHoldNotices(true);
+    const auto answerNotices = qScopeGuard([] { msgbox::scriptHoldNotices(false); });
+    startOn("V30Slim");
+    const QString gone = adapterGone(pty.programEnd());
+    // Once the line has told its state: shown, or waiting behind another.
+    const auto toldStates = [](int n) {
+        return QTest::qWaitFor([n] { return msgbox::shown().size() + msgbox::pendingNotices() - 1 >= n; }, 60000);
+    };
+
+    pty.remove();
+    ASSERT_TRUE(toldStates(1));
+    clock_::advance(3000);
+    ASSERT_TRUE(pty.makeAgain());
+    ASSERT_TRUE(toldStates(2));
+    const QString back = adapterBack(pty.programEnd(), "12:00:00", "12:00:03");
+    EXPECT_EQ(msgbox::shownTexts(), (QStringList{gone, back}));
+    EXPECT_EQ(msgbox::pendingNotices(), 1);
+
+    pty.remove();
+    ASSERT_TRUE(toldStates(3));
+    EXPECT_EQ(msgbox::shownTexts(), (QStringList{gone, back, gone})) << "the loss waits behind the stale return";
+    EXPECT_EQ(msgbox::pendingNotices(), 1);
+
+    clock_::advance(5000);
+    ASSERT_TRUE(pty.makeAgain());
+    ASSERT_TRUE(toldStates(4));
+    EXPECT_EQ(msgbox::shownTexts(),
+              (QStringList{gone, back, gone, adapterBack(pty.programEnd(), "12:00:03", "12:00:08")}));
+    EXPECT_EQ(msgbox::pendingNotices(), 1);
+    pty.write("NMB 1211 0312345678;0001\r\n");
+    FrmCall* w = waitForWindow(0);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Label2->text(), "山田 太郎");
+}
+
 // An adapter with a loose contact: each time the line opens it again it
 // hangs up at once. Staff are told it went once, not that it is back and
 // gone again at every try; it is told back once it stays open, and its
