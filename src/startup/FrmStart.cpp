@@ -175,6 +175,12 @@ public:
         // is complete, so a short last piece never waits for the next call.
         m_port.setRThreshold(1);
     }
+    void await(int com) override
+    {
+        m_port.setCommPort(com);
+        m_port.awaitDevice();
+        m_port.setRThreshold(1);
+    }
     void close() override { m_port.close(); }
 
 private:
@@ -360,11 +366,13 @@ void FrmStart::Form_Load()
     unfinishedprints::OfferReprint(DataFile("USE.dat"), clock_::today(), this);
 
     // The line was opened before the first question; a port it could not
-    // open is told now, and the port screen opens instead of the rest.
+    // open is told now, and the port screen opens instead of the rest. The
+    // line then awaits its device, and tells staff once it is there.
     if (!mPortFailure.isEmpty()) {
         ShowLoadReport();
         msgbox::show(mPortFailure, Style::Critical, "設定エラー", this);
         forms::showOwned(FrmSetting::instance(), this);
+        mCallerLine->awaitFailedPort();
         return;
     }
     try {

@@ -27,7 +27,9 @@ struct FakePort : startup::CallerLine::Port {
             throw std::runtime_error("refused");
         opened << com;
     }
+    void await(int com) override { awaited << com; }
     void close() override { ++closes; }
+    QList<int> awaited;
 };
 
 QString line(const QString& number)
