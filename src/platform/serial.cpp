@@ -23,16 +23,22 @@ QHash<int, QString>& overrides()
     static QHash<int, QString> o;
     return o;
 }
+
+// The system's device of COM n, from any thread.
+QString systemDevicePath(int n)
+{
+    const QString usb = QString("/dev/ttyUSB%1").arg(n - 1);
+    if (QFile::exists(usb))
+        return usb;
+    return QString("/dev/ttyS%1").arg(n - 1);
+}
 } // namespace
 
 QString devicePath(int n)
 {
     if (overrides().contains(n))
         return overrides().value(n);
-    const QString usb = QString("/dev/ttyUSB%1").arg(n - 1);
-    if (QFile::exists(usb))
-        return usb;
-    return QString("/dev/ttyS%1").arg(n - 1);
+    return systemDevicePath(n);
 }
 
 void setDeviceOverride(int n, const QString& path)
@@ -84,9 +90,22 @@ public:
         m_state = State::Open;
     }
 
+    // Waits for COM com's device, which could not be opened: tried as a lost
+    // one is, at path when given, else at the system's path of the moment.
+    void await(int com, const QString& path, qint32 baud)
+    {
+        port();
+        m_awaitedCom = com;
+        m_awaitedPath = path;
+        m_baud = baud;
+        m_state = State::Lost;
+        m_retry->start();
+    }
+
     void close()
     {
         const QScopedValueRollback busy(m_busy, true);
+        m_awaitedCom = 0;
         m_state = State::Closed;
         if (m_retry)
             m_retry->stop();
@@ -251,6 +270,8 @@ private:
             m_retry->stop();
             return;
         }
+        if (m_awaitedCom > 0)
+            m_device = m_awaitedPath.isEmpty() ? systemDevicePath(m_awaitedCom) : m_awaitedPath;
         try {
             openPort(m_device, m_baud);
         } catch (const Error&) {
@@ -267,6 +288,8 @@ private:
     void settled()
     {
         m_settle->stop();
+        // Found: from now on it is this path that is tried when it goes.
+        m_awaitedCom = 0;
         m_state = State::Open;
         tellBack();
     }
@@ -286,6 +309,9 @@ private:
     bool m_busy = false;
     QString m_device;
     qint32 m_baud = 9600;
+    // The COM port awaited (0: none) and its path when fixed.
+    int m_awaitedCom = 0;
+    QString m_awaitedPath;
     mutable QMutex m_mutex;
     QList<Piece> m_pieces;
 };
@@ -323,6 +349,19 @@ void SerialPort::open()
     const QString device = devicePath(m_com);
     const qint32 baud = m_baud;
     m_reader->run([this, device, baud] { m_reader->open(device, baud); });
+    m_open = true;
+}
+
+void SerialPort::awaitDevice()
+{
+    if (m_com < 1 || m_com > 16)
+        throw Error("Invalid port number");
+    // A path set for the port is read here: the reading thread reads no
+    // table of this thread.
+    const QString path = overrides().value(m_com);
+    const int com = m_com;
+    const qint32 baud = m_baud;
+    m_reader->run([this, com, path, baud] { m_reader->await(com, path, baud); });
     m_open = true;
 }
 

@@ -10,6 +10,9 @@
 // back (reopened) once it has stayed open for kSettleMs or given something:
 // a device that opens and fails at once, again and again, is one outage,
 // told once. The screens' thread never waits for it.
+// A device that open could not open may be awaited the same way: its path is
+// found again at every try (an adapter plugged in later is a USB device), and
+// once it has opened it is told (reopened) and watched as any open device.
 #pragma once
 
 #include <QDateTime>
@@ -64,8 +67,12 @@ public:
     int RThreshold() const { return m_threshold; }
 
     void open();  // throws serial::Error, naming the device it tried
+    // After an open that failed: COM CommPort()'s device is tried every
+    // kRetryMs until it opens, then told (reopened) as a device back is.
+    // Throws serial::Error for a port number that names no device.
+    void awaitDevice();
     void close();
-    // Open from open() to close(), lost or not.
+    // Open from open() (or awaitDevice()) to close(), lost or not.
     bool isOpen() const;
     // The characters received and not taken yet; from any thread.
     int InBufferCount() const;
@@ -82,7 +89,7 @@ signals:
     // The open device failed and was closed; why, as the system says it.
     // Raised after every piece received before it.
     void lost(const QString& device, const QString& why);
-    // The device lost was opened again and has stayed open (or given
+    // The device lost (or awaited) was opened and has stayed open (or given
     // something); what it receives comes as before.
     void reopened(const QString& device);
 

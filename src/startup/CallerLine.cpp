@@ -32,23 +32,39 @@ CallerLine::CallerLine(Port& port, QObject* parent)
 CallerLine::Opened CallerLine::open(const QVector<settingsrow::Port>& ports)
 {
     m_model.clear();
+    m_failedCom = 0;
     for (const settingsrow::Port& port : ports) {
         m_model = port.model;
+        m_portNo = QString::number(port.number);
         try {
             if (port.number < INT_MIN || port.number > INT_MAX)
                 throw std::invalid_argument("bad port number");
-            m_port.open(int(port.number));
-            m_portNo = QString::number(port.number);
+            m_failedCom = int(port.number);
+            m_port.open(m_failedCom);
+            m_failedCom = 0;
         } catch (const std::exception& e) {
             logging::failure(e);
-            return {QString::number(port.number), std::current_exception()};
+            return {m_portNo, std::current_exception()};
         }
     }
     return {};
 }
 
+void CallerLine::awaitFailedPort()
+{
+    if (m_failedCom == 0 || m_awaiting)
+        return;
+    try {
+        m_port.await(m_failedCom);
+        m_awaiting = true;
+    } catch (const std::exception& e) {
+        logging::failure(e);
+    }
+}
+
 void CallerLine::close()
 {
+    m_awaiting = false;
     m_port.close();
 }
 
@@ -109,6 +125,12 @@ void CallerLine::portLost(const QString& device, const QString& why)
 
 void CallerLine::portBack(const QString& device)
 {
+    if (std::exchange(m_awaiting, false)) {
+        qCInfo(lcCallerId).noquote() << "The caller-ID device" << PortName(m_portNo, device) << "is open";
+        emit deviceBack({"着信表示装置 " + PortName(m_portNo, device) + "に接続しました。これからの着信は表示されます。",
+                         QString::fromUtf8(msgbox::kAppTitle), msgbox::Style::Information});
+        return;
+    }
     const QDateTime now = clock_::now();
     const QDateTime lost = m_lostAt.isValid() ? m_lostAt : now;
     qCInfo(lcCallerId).noquote() << "The caller-ID device" << PortName(m_portNo, device) << "is open again";

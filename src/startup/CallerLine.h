@@ -5,7 +5,9 @@
 // (mainMenuUp); a start that stops keeps them on the disk as calls logged
 // without a window, with their callers where they can be looked up, for the
 // next start to log (startStopped). When its device goes and comes back
-// (portLost, portBack), staff are told each at once.
+// (portLost, portBack), staff are told each at once; a device that could not
+// be opened at the start is awaited once the start has told it
+// (awaitFailedPort), and told when it is there.
 #pragma once
 
 #include "startup/CallerIdLine.h"
@@ -35,6 +37,10 @@ public:
         // Opens COM com at 9600 8N1, every piece reported as it comes;
         // throws when it cannot.
         virtual void open(int com) = 0;
+        // After open(com) failed: COM com's device is tried again until it
+        // opens, then told back (portBack); throws when the port names no
+        // device.
+        virtual void await(int com) = 0;
         virtual void close() = 0;
     };
 
@@ -49,6 +55,10 @@ public:
     // Opens every port of the table in turn, the last one read being the
     // line's model; stops at the first that cannot be opened.
     Opened open(const QVector<settingsrow::Port>& ports);
+    // The start has told the port that open could not open: its device is
+    // awaited from now on, and once it opens staff are told (deviceBack) and
+    // its calls are shown. Nothing when every port opened.
+    void awaitFailedPort();
     // Closes the line for the program's end.
     void close();
     // The adapter model of the open port; set by hand where a line is fed
@@ -80,7 +90,8 @@ public:
     // told (deviceLost).
     void portLost(const QString& device, const QString& why);
     // The device is open again: staff are told (deviceBack), with the time
-    // no call could come; its calls come as before.
+    // no call could come; its calls come as before. A device awaited since
+    // the start is told as connected.
     void portBack(const QString& device);
 
     // The last line read and its number (empty when it gave no call).
@@ -110,9 +121,14 @@ private:
     CallerIdLineAssembler* m_assembler;
     callerid::FailureRun m_failures;
     QString m_model;
-    // The port as set that the line opened last, and when its device went.
+    // The port as set that the line opened last (or could not open), and
+    // when its device went.
     QString m_portNo;
     QDateTime m_lostAt;
+    // The COM port open could not open (0: none), and whether its device is
+    // awaited and has not been opened yet.
+    int m_failedCom = 0;
+    bool m_awaiting = false;
     // When the line being assembled began to come, and when the piece being
     // read came (what follows a line in it begins the next).
     QDateTime m_lineArrived;

@@ -150,8 +150,9 @@ QString PortFailureText(const QString& portNo, std::exception_ptr failure)
     }
 }
 
-// The notice of a caller-ID device that went, withdrawn once it is back.
-const msgbox::NoticeKey kCallerDeviceLost{"caller-ID device lost"};
+// The notice of the caller-ID device's state (gone, back): each state told
+// withdraws the one told before, open or waiting.
+const msgbox::NoticeKey kCallerDevice{"caller-ID device"};
 const msgbox::NoticeKey kDataFolderLost{"data folder lost"};
 // How often the data folder is looked at, and how long a look may go
 // unanswered before the folder counts as gone.
@@ -172,6 +173,12 @@ public:
         m_port.clearInput();
         // Every piece is reported: the line assembler decides when a line
         // is complete, so a short last piece never waits for the next call.
+        m_port.setRThreshold(1);
+    }
+    void await(int com) override
+    {
+        m_port.setCommPort(com);
+        m_port.awaitDevice();
         m_port.setRThreshold(1);
     }
     void close() override { m_port.close(); }
@@ -266,17 +273,17 @@ void FrmStart::buildControls()
     // call that follows a garbled line is not held up.
     connect(mCallerLine, &startup::CallerLine::lineFailed, this,
             [this](const callerid::Message& m) { msgbox::post(m.text, m.style, m.title, this); });
-    // The port watches its device; the line tells staff. The notice of the
-    // loss holds while the device is gone.
+    // The port watches its device; the line tells staff. Only the device's
+    // latest state is told: a notice of the loss holds while the device is
+    // gone, one of its return until it goes again.
     connect(MSComm1, &serial::SerialPort::lost, mCallerLine, &startup::CallerLine::portLost);
     connect(MSComm1, &serial::SerialPort::reopened, mCallerLine, &startup::CallerLine::portBack);
-    connect(mCallerLine, &startup::CallerLine::deviceLost, this, [this](const callerid::Message& m) {
-        msgbox::post(kCallerDeviceLost, m.text, m.style, m.title, this);
-    });
-    connect(mCallerLine, &startup::CallerLine::deviceBack, this, [this](const callerid::Message& m) {
-        msgbox::withdraw(kCallerDeviceLost);
-        msgbox::post(m.text, m.style, m.title, this);
-    });
+    const auto tellDeviceState = [this](const callerid::Message& m) {
+        msgbox::withdraw(kCallerDevice);
+        msgbox::post(kCallerDevice, m.text, m.style, m.title, this);
+    };
+    connect(mCallerLine, &startup::CallerLine::deviceLost, this, tellDeviceState);
+    connect(mCallerLine, &startup::CallerLine::deviceBack, this, tellDeviceState);
     Text1->installEventFilter(this);
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
@@ -359,11 +366,13 @@ void FrmStart::Form_Load()
     unfinishedprints::OfferReprint(DataFile("USE.dat"), clock_::today(), this);
 
     // The line was opened before the first question; a port it could not
-    // open is told now, and the port screen opens instead of the rest.
+    // open is told now, and the port screen opens instead of the rest. The
+    // line then awaits its device, and tells staff once it is there.
     if (!mPortFailure.isEmpty()) {
         ShowLoadReport();
         msgbox::show(mPortFailure, Style::Critical, "設定エラー", this);
         forms::showOwned(FrmSetting::instance(), this);
+        mCallerLine->awaitFailedPort();
         return;
     }
     try {

@@ -48,9 +48,12 @@ void FrmStart::SendTotalMail()
 void FrmStart::TotalMailDone(const QVector<MailMdl::Failure>& failures)
 {
     EndTotalMailNotice();
+    // The hour turns while staff work on another screen: each failure is a
+    // notice that takes no key and raises no window, shown over the window
+    // staff work in, not over the main menu.
     for (const MailMdl::Failure& f : failures) {
         qCWarning(lcMail).noquote() << "notification mail not sent:" << f.text << f.cause;
-        msgbox::show(f.text, f.style, f.title, this);
+        msgbox::post(f.text, f.style, f.title);
     }
 }
 

@@ -27,7 +27,9 @@ struct FakePort : startup::CallerLine::Port {
             throw std::runtime_error("refused");
         opened << com;
     }
+    void await(int com) override { awaited << com; }
     void close() override { ++closes; }
+    QList<int> awaited;
 };
 
 QString line(const QString& number)
@@ -50,6 +52,38 @@ TEST_F(CallerLineTest, PortsOpenInTurnUntilOneFailsWhichIsNamed)
     EXPECT_TRUE(callerLine.open({{3, "V30Slim"}}).ok());
     callerLine.close();
     EXPECT_EQ(port.closes, 1);
+}
+
+// The port that could not be opened is awaited only once the start has told
+// it, and once; when it opens it is told as connected, and from then on as
+// any device that goes and comes back.
+TEST_F(CallerLineTest, APortThatFailedIsAwaitedOnceToldAndToldConnectedWhenItOpens)
+{
+    FakePort port;
+    port.refused = {5};
+    startup::CallerLine callerLine(port);
+    ASSERT_FALSE(callerLine.open({{5, "V30Slim"}}).ok());
+    EXPECT_TRUE(port.awaited.isEmpty());
+    callerLine.awaitFailedPort();
+    callerLine.awaitFailedPort();
+    EXPECT_EQ(port.awaited, QList<int>{5});
+
+    QSignalSpy back(&callerLine, &startup::CallerLine::deviceBack);
+    callerLine.portBack("/dev/ttyUSB4");
+    callerLine.portLost("/dev/ttyUSB4", "ResourceError");
+    callerLine.portBack("/dev/ttyUSB4");
+    ASSERT_EQ(back.size(), 2);
+    EXPECT_EQ(back[0][0].value<callerid::Message>().text,
+              "着信表示装置 COM5（/dev/ttyUSB4）に接続しました。これからの着信は表示されます。");
+    EXPECT_TRUE(back[1][0].value<callerid::Message>().text.startsWith(
+        "着信表示装置 COM5（/dev/ttyUSB4）に再接続しました。"));
+
+    // A line whose ports all opened awaits nothing.
+    FakePort fine;
+    startup::CallerLine opened(fine);
+    ASSERT_TRUE(opened.open({{3, "V30Slim"}}).ok());
+    opened.awaitFailedPort();
+    EXPECT_TRUE(fine.awaited.isEmpty());
 }
 
 TEST_F(CallerLineTest, CallsWaitUntilTheMainMenuIsUpThenGoInTheOrderTheyRang)

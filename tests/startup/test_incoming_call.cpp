@@ -18,6 +18,7 @@
 #include "shared/Module1.h"
 #include "startup/CallerIdLine.h"
 #include "order/FrmCall.h"
+#include "startup/FrmSetting.h"
 #include "startup/FrmStart.h"
 #include "order/FrmUp.h"
 
@@ -571,6 +572,83 @@ TEST_F(IncomingCallTest, TheAdaptersNoticesShowWithoutTakingTheKeyboard)
     FrmCall* w = waitForWindow(0);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->Label2->text(), "山田 太郎");
+}
+
+// The adapter goes, comes back and goes again while staff have not answered
+// the notice told before: each newer state of the line replaces that notice
+// at once, so the one shown always tells how the line is, and none waits
+// behind a notice that no longer holds.
+TEST_F(IncomingCallTest, EachStateOfTheAdapterReplacesTheNoticeOfTheOneBefore)
+{
+    ASSERT_TRUE(pty.ok());
+    msgbox::scriptHoldNotices(true);
+    const auto answerNotices = qScopeGuard([] { msgbox::scriptHoldNotices(false); });
+    startOn("V30Slim");
+    const QString gone = adapterGone(pty.programEnd());
+    // Once the line has told its state: shown, or waiting behind another.
+    const auto toldStates = [](int n) {
+        return QTest::qWaitFor([n] { return msgbox::shown().size() + msgbox::pendingNotices() - 1 >= n; }, 60000);
+    };
+
+    pty.remove();
+    ASSERT_TRUE(toldStates(1));
+    clock_::advance(3000);
+    ASSERT_TRUE(pty.makeAgain());
+    ASSERT_TRUE(toldStates(2));
+    const QString back = adapterBack(pty.programEnd(), "12:00:00", "12:00:03");
+    EXPECT_EQ(msgbox::shownTexts(), (QStringList{gone, back}));
+    EXPECT_EQ(msgbox::pendingNotices(), 1);
+
+    pty.remove();
+    ASSERT_TRUE(toldStates(3));
+    EXPECT_EQ(msgbox::shownTexts(), (QStringList{gone, back, gone})) << "the loss waits behind the stale return";
+    EXPECT_EQ(msgbox::pendingNotices(), 1);
+
+    clock_::advance(5000);
+    ASSERT_TRUE(pty.makeAgain());
+    ASSERT_TRUE(toldStates(4));
+    EXPECT_EQ(msgbox::shownTexts(),
+              (QStringList{gone, back, gone, adapterBack(pty.programEnd(), "12:00:03", "12:00:08")}));
+    EXPECT_EQ(msgbox::pendingNotices(), 1);
+    pty.write("NMB 1211 0312345678;0001\r\n");
+    FrmCall* w = waitForWindow(0);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Label2->text(), "山田 太郎");
+}
+
+// The adapter is not there when the counter starts: the start tells it and
+// opens the port screen, skipping the rest, as before; the line then awaits
+// it, and once it is plugged in opens it, tells staff, and shows its calls.
+// Gone again later, it is told as any adapter that goes.
+TEST_F(IncomingCallTest, AnAdapterMissingAtTheStartIsOpenedOnceItIsPluggedIn)
+{
+    ASSERT_TRUE(pty.ok());
+    pty.remove();
+    exec("SYSTEM.dat", "UPDATE KSET SET KTOT = 1");
+    exec("SETPORT.dat", "UPDATE PORTC SET CH = 1, MODEL = 'V30Slim' WHERE ID = 1");
+    serial::setDeviceOverride(1, pty.programEnd());
+    FrmStart* f = FrmStart::instance();
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{"COM1（" + pty.programEnd()
+                                                + "）が見つかりません。機器の接続を確かめるか、別のポートを設定して下さい。"});
+    EXPECT_TRUE(FrmSetting::loaded());
+    EXPECT_FALSE(f->Timer1->isActive());
+    msgbox::clearShown();
+
+    clock_::advance(60000);
+    ASSERT_TRUE(pty.makeAgain());
+    ASSERT_TRUE(waitForMessages(1));
+    EXPECT_EQ(msgbox::shown()[0].text,
+              "着信表示装置 COM1（" + pty.programEnd() + "）に接続しました。これからの着信は表示されます。");
+    EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Information);
+    pty.write("NMB 1211 0312345678;0001\r\n");
+    FrmCall* w = waitForWindow(0);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Label2->text(), "山田 太郎");
+
+    pty.remove();
+    ASSERT_TRUE(waitForMessages(2));
+    EXPECT_EQ(msgbox::shown()[1].text, adapterGone(pty.programEnd()));
+    EXPECT_EQ(msgbox::shown().size(), 2);
 }
 
 // An adapter with a loose contact: each time the line opens it again it

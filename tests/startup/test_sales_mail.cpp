@@ -1,7 +1,11 @@
 // The hourly sales mail end to end: the main menu's tick, the order screen's
 // day total, a POP3 login and the SMTP send against loopback servers that a
 // Python script runs (aiosmtpd and a small POP3 responder), read back after
-// MIME decoding.
+// MIME decoding. Its failure told while staff type, on a real X server with
+// a window manager.
+#include "fixtures/Child.h"
+#include "fixtures/Crash.h"
+#include "fixtures/DisplayedWindows.h"
 #include "fixtures/Installation.h"
 #include "order/FrmMain.h"
 #include "order/OrderScreen.h"
@@ -11,9 +15,12 @@
 #include <QStringList>
 #include "shared/Dialog1.h"
 #include "order/FrmCall.h"
+#include "platform/windowfit.h"
+#include "platform/windowstack.h"
 #include "startup/FrmStart.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -22,6 +29,8 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 
@@ -463,6 +472,125 @@ TEST_F(SalesMailTest, ClosingTheMainMenuMidwayStopsTheMailWithoutAMessage)
     QTest::qWait(50);
     EXPECT_TRUE(msgbox::shown().isEmpty());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// ---------------------------------------------------------------- told while staff type
+
+constexpr const char* kTypedAtTheHour = "cdefghijklmnop";
+constexpr const char* kTypedWhileTold = "xyz";
+
+void print(const QString& key, const QString& value)
+{
+    std::printf("%s %s\n", qPrintable(key), qPrintable(value));
+    std::fflush(stdout);
+}
+
+// The notice shown without waiting, or nullptr.
+QMessageBox* shownNotice()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible() && !box->isModal())
+            return box;
+    return nullptr;
+}
+
+// The main menu with the hourly mail on and its POP3 server refusing
+// (TARVONI_POP3_PORT); メイン画面 opens the order screen, 顧客登録 the
+// registration, and staff type "ab" in its name box. The hour turns while
+// staff type kTypedAtTheHour there (real keys, a quarter of a second apart)
+// and its mail fails; once it is told, they type kTypedWhileTold. Prints
+// "modal <text>" for each modal box (closed a second after it shows, | for
+// line breaks), then "typed <the name box>",
+// "notice <the text of the notice shown without waiting>" (none when none),
+// "active <name>" of the active window and "menu", "order" and
+// "registration" with each one's place in the stacking from the bottom.
+TARVONI_CHILD(TypeWhileTheHoursMailFails)
+{
+    fixture::adoptParentInstallation();
+    windowfit::install();
+    windowstack::install();
+    mail::setPortOverride(qEnvironmentVariableIntValue("TARVONI_POP3_PORT"),
+                          qEnvironmentVariableIntValue("TARVONI_SMTP_PORT"));
+    FrmStart* menu = FrmStart::instance();
+    if (!menu->Timer1->isActive())
+        return 2;
+    msgbox::scriptStop();
+    menu->show();
+    if (!fixture::waitUntil([menu] { return fixture::isActive(menu); }))
+        return 3;
+    fixture::clickAt(fixture::centreOnScreen(menu->findChild<QPushButton*>("Command1(0)"))); // メイン画面
+    FrmMain* order = FrmMain::instance();
+    if (!fixture::waitUntil([order] { return fixture::isActive(order); }))
+        return 4;
+    ordertest::control<QPushButton>(order, "Command12")->click(); // 顧客登録
+    FrmURec* registration = FrmURec::instance();
+    if (!fixture::waitUntil([registration] { return fixture::isActive(registration); }))
+        return 5;
+    registration->Text17->setFocus();
+    fixture::typeKeys("ab");
+    if (!fixture::waitUntil([registration] { return registration->Text17->text() == "ab"; }))
+        return 6;
+
+    // A box that holds the screens up is closed, so that what it did to
+    // the keys shows.
+    bool told = false;
+    fixture::EachShownBox boxes([&told](QMessageBox* box) {
+        told = true;
+        if (box->windowModality() == Qt::NonModal)
+            return;
+        print("modal", box->text().replace('\n', '|'));
+        QTimer::singleShot(1000, box, [box] { box->done(0); });
+    });
+    QProcess typist;
+    typist.start("xdotool", {"type", "--delay", "250", kTypedAtTheHour});
+    fixture::waitUntil([registration] { return registration->Text17->text().size() > 3; }, 10);
+    // The main menu's own tick finds the hour turned.
+    clock_::set(QDateTime(QDate(2026, 12, 11), QTime(13, 0, 1)));
+    fixture::waitUntil([&typist] { return typist.state() == QProcess::NotRunning; }, 60);
+    if (!fixture::waitUntil([&told] { return told && !QApplication::activeModalWidget(); }, 60))
+        return 7;
+    fixture::typeKeys(kTypedWhileTold);
+    const QString all = QString("ab") + kTypedAtTheHour + kTypedWhileTold;
+    fixture::waitUntil([&] { return registration->Text17->text() == all && !QApplication::activeModalWidget(); }, 5);
+    QTest::qWait(300);
+    print("typed", registration->Text17->text());
+    QMessageBox* notice = shownNotice();
+    print("notice", notice ? notice->text().replace('\n', '|') : QString("none"));
+    print("active", fixture::isActive(registration) ? "registration" : "other");
+    print("menu", QString::number(fixture::placeOf(fixture::idOf(menu))));
+    print("order", QString::number(fixture::placeOf(fixture::idOf(order))));
+    print("registration", QString::number(fixture::placeOf(fixture::idOf(registration))));
+    return 0;
+}
+
+using SalesMailOnScreenTest = fixture::WindowManagerTest;
+
+// The hour's mail fails while staff type in a registration opened from the
+// order screen: the failure is told in its own words by a notice that takes
+// no key, and the main menu stays under the order screen.
+TEST_F(SalesMailOnScreenTest, TheHoursFailureTakesNoKeyAndRaisesNoWindow)
+{
+    if (!fixture::windowManagerToolsInstalled())
+        GTEST_SKIP() << "no Xvfb, openbox or xprop here";
+    MailServers servers("menya", "soba3ten");
+    ASSERT_TRUE(servers.ok()) << "python3-aiosmtpd is needed for the mail tests";
+    exec("SYSTEM.dat", "UPDATE KSET SET KTOT = 1, KMSRV = '127.0.0.1', KMUSR = 'menya', KMPAS = 'soba3ten', "
+                       "KMFROM = 'counter@shop.example', K1 = 'owner@shop.example', K2 = '', K3 = ''");
+    const QString out = runOnDisplay("TypeWhileTheHoursMailFails",
+                                     {QString("TARVONI_POP3_PORT=%1").arg(servers.closedPort),
+                                      QString("TARVONI_SMTP_PORT=%1").arg(servers.smtpPort)});
+    ASSERT_FALSE(out.isEmpty());
+    SCOPED_TRACE(out.toStdString());
+    std::map<QString, QString> seen = fixture::printedWords(out);
+
+    EXPECT_EQ(seen.count("modal"), 0u);
+    EXPECT_EQ(seen["typed"].toStdString(), std::string("ab") + kTypedAtTheHour + kTypedWhileTold);
+    EXPECT_EQ(seen["notice"], "ＰＯＰサーバーに接続できません。|サーバー名または接続ポートを確認してください。");
+    EXPECT_EQ(seen["active"].toStdString(), "registration");
+    EXPECT_GE(seen["menu"].toInt(), 0);
+    EXPECT_GT(seen["order"].toInt(), seen["menu"].toInt()) << "the main menu came over the order screen";
+    EXPECT_GT(seen["registration"].toInt(), seen["order"].toInt());
+    EXPECT_TRUE(servers.entries("mail").isEmpty());
 }
 
 } // namespace
