@@ -223,6 +223,34 @@ qsizetype CallFlow::UnloggedCalls()
     return Module1::gCall.unlogged.size();
 }
 
+qint64 CallFlow::LogWindowCall(WindowCall& call, Questions& staff)
+{
+    // Its record has been on the disk since its window showed; a failed
+    // try writes it again (Logged::cannotKeepNote when it cannot).
+    const keptcalls::Logged logged = call.log(db::Wait::No);
+    if (logged.row != 0)
+        return logged.row;
+    const keptcalls::Call kept = call.kept();
+    Module1::gCall.unlogged << Module1::UnloggedCall{kept.fields, kept.key, kept.folder, logged.cannotKeepNote.isEmpty()};
+    TellUnlogged(staff, logged.cannotKeepNote);
+    return 0;
+}
+
+void CallFlow::ServedWithoutItsRow(const QString& callKey)
+{
+    QList<Module1::UnloggedCall>& unlogged = Module1::gCall.unlogged;
+    const qsizetype before = unlogged.size();
+    unlogged.removeIf([&callKey](const Module1::UnloggedCall& c) { return c.key == callKey; });
+    if (unlogged.size() == before)
+        return;
+    try {
+        keptcalls::End(callKey);
+    } catch (const storage::FileError& e) {
+        // A record left makes the next start write the call's row as well.
+        logging::failure(QString::fromUtf8(e.what()));
+    }
+}
+
 bool CallFlow::mayReplaceOrder(const OrderSession& session)
 {
     // Once 確定 has been pressed the order is on its way to the store.
@@ -298,12 +326,12 @@ void WindowCall::keep() const
     }
 }
 
-keptcalls::Logged WindowCall::log()
+keptcalls::Logged WindowCall::log(db::Wait wait)
 {
     try {
         if (!m_day.isValid())
             m_day = clock_::today();
-        return keptcalls::Log(m_folder + "USE.dat", record(m_day));
+        return keptcalls::Log(m_folder + "USE.dat", record(m_day), wait);
     } catch (const std::exception& e) {
         logging::failure(e);
         return {};

@@ -11,6 +11,7 @@
 
 #include "order/KeptCalls.h"
 #include "order/OrderStore.h"
+#include "platform/clock.h"
 
 #include <QDateTime>
 #include <QString>
@@ -20,6 +21,7 @@ namespace order {
 
 class OrderSession;
 class Questions;
+class WindowCall;
 
 class CallFlow {
 public:
@@ -119,8 +121,20 @@ public:
     // Tells staff, by a notice that holds nothing up (kUnloggedNotice), of
     // the calls kept for their row, written once the order log is free.
     static void TellUnlogged(Questions& staff, const QString& cannotKeepNote = {});
-    // How many calls logged without a window wait for their row.
+    // How many calls wait for their row (logged without a window, or from a
+    // window whose row could not be written: LogWindowCall).
     static qsizetype UnloggedCalls();
+    // Logs a call window's call (閉じる, オーダー入力) without waiting for
+    // an order log another counter holds: gives its row. A row that cannot
+    // be written now gives 0: the call stays kept (on the disk too), as a
+    // call logged without a window is, for WriteUnloggedCalls to write its
+    // one row once the log is free, and staff are told by the same notice
+    // (kUnloggedNotice); its window may go as if it were logged.
+    static qint64 LogWindowCall(WindowCall& call, Questions& staff);
+    // The order of a call window's call whose row was not written yet was
+    // stored as a row of its own: the call waits for no row any more (its
+    // kept record ends), so that it has one row, the order's.
+    static void ServedWithoutItsRow(const QString& callKey);
 
     // Whether the order of session may give way to another (a call taken
     // over): not once 確定 was pressed (staff told); with unstored lines only
@@ -184,11 +198,16 @@ public:
     // a record that cannot be written is logged (the window still logs the
     // call as it closes).
     void keep() const;
-    // Writes the call's row (WindowCallRow) into its folder's order log:
+    // Writes the call's row (WindowCallRow) into its folder's order log
+    // (with db::Wait::No not waiting for a log another counter holds):
     // tried again, it writes no second row, and the row keeps the day of
     // the first try. Not written, the call stays kept (Logged::row 0, and
     // the note when it cannot be kept either). Never throws.
-    keptcalls::Logged log();
+    keptcalls::Logged log(db::Wait wait = db::Wait::Yes);
+    // The call as it is kept for its row: the row of its first try's day.
+    keptcalls::Call kept() const { return record(m_day.isValid() ? m_day : clock_::today()); }
+    // The call's identity (USEKEY of its row).
+    const QString& key() const { return m_key; }
     // F1: the call is given up with its window; its record ends.
     void giveUp() const;
 

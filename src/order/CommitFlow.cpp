@@ -186,7 +186,7 @@ CommitFlow::RowWriter CommitFlow::callRow() const
 
 CommitFlow::RowWriter CommitFlow::rowToWrite() const
 {
-    return m_session.target().servesCall() ? callRow() : newRow();
+    return m_session.target().servesCall() || m_session.target().servesUnwrittenCall() ? callRow() : newRow();
 }
 
 QString CommitFlow::busyNotice(std::optional<qint64> slipNumber)

@@ -148,6 +148,40 @@ QTimer* lookAgainTimer()
     return timer;
 }
 
+// The retry of the calls kept for their row, and the order screen that
+// shows the rows it writes.
+void WriteUnloggedCallsNow();
+
+QTimer* unloggedRetryTimer()
+{
+    static QPointer<QTimer> timer;
+    if (!timer) {
+        timer = new QTimer(qApp);
+        timer->setObjectName("UnloggedRetry");
+        timer->setInterval(FrmCall::kUnloggedRetryMs);
+        QObject::connect(timer, &QTimer::timeout, qApp, [] { WriteUnloggedCallsNow(); });
+    }
+    return timer;
+}
+
+CallTakerFinder& unloggedRowsShownBy()
+{
+    static CallTakerFinder finder;
+    return finder;
+}
+
+void WriteUnloggedCallsNow()
+{
+    const qsizetype kept = order::CallFlow::UnloggedCalls();
+    if (kept == 0 || order::CallFlow::WriteUnloggedCalls(db::Wait::No).all) {
+        unloggedRetryTimer()->stop();
+        msgbox::withdraw({order::CallFlow::kUnloggedNotice});
+    }
+    if (order::CallFlow::UnloggedCalls() < kept)
+        if (CallTaker* main = unloggedRowsShownBy() ? unloggedRowsShownBy()(false) : nullptr)
+            main->showLoggedCall(0);
+}
+
 // The window the next call takes, built ahead.
 QPointer<FrmCall>& preparedWindow()
 {
@@ -544,11 +578,19 @@ void FrmCall::ApplySlotColours(int slot)
 qint64 FrmCall::LogCall()
 {
     // Not written, the call is kept against a crash before staff are told.
-    const keptcalls::Logged logged = mCall.log();
-    if (logged.row == 0)
-        msgbox::show(logged.cannotKeepNote.isEmpty() ? QString("登録エラー") : "登録エラー\n\n" + logged.cannotKeepNote,
-                     Style::Critical, "登録エラー", this);
-    return logged.row;
+    BoxQuestions staff(this);
+    const qint64 row = order::CallFlow::LogWindowCall(mCall, staff);
+    if (row == 0)
+        KeepWritingUnloggedCalls(mOrderScreen);
+    return row;
+}
+
+void FrmCall::KeepWritingUnloggedCalls(CallTakerFinder orderScreen)
+{
+    if (orderScreen)
+        unloggedRowsShownBy() = std::move(orderScreen);
+    if (QTimer* timer = unloggedRetryTimer(); !timer->isActive())
+        timer->start();
 }
 
 // ---------------------------------------------------------------- buttons
@@ -585,14 +627,13 @@ void FrmCall::Command1_Click()
     try {
         mLogMode = 1;
         const qint64 callRow = LogCall();
-        // Not logged: the call stays on the screen to be closed again.
-        if (callRow == 0)
-            return;
+        // A row not written now is written by the retry; the call goes as
+        // if it were logged.
         LowerWindowCount();
         Unload();
         // The order screen's day list takes the logged row; a closed order
         // screen stays closed.
-        if (CallTaker* main = mOrderScreen ? mOrderScreen(false) : nullptr)
+        if (CallTaker* main = callRow != 0 && mOrderScreen ? mOrderScreen(false) : nullptr)
             main->showLoggedCall(callRow);
     } catch (const std::exception& e) {
         logging::failure(e);
@@ -610,14 +651,12 @@ void FrmCall::Command2_Click()
         if (!main->beginCallTakeOver())
             return;
         mLogMode = 2;
-        // The logged row becomes the row the coming order fills. Not logged,
-        // the call stays on the screen to be taken over again; the order
-        // screen has a new order, which staff gave the call.
+        // The logged row becomes the row the coming order fills; a row not
+        // written now is written by the retry, and the order fills it then.
         const qint64 callRow = LogCall();
-        if (callRow == 0)
-            return;
         // A caller with a customer row is registered, whatever its name.
-        main->takeCallOver(callRow, Trim(mCall.caller().number), mCall.handedOverCustomer(), mCall.kind());
+        main->takeCallOver(callRow, Trim(mCall.caller().number), mCall.handedOverCustomer(), mCall.kind(),
+                           mCall.key());
         LowerWindowCount();
         Unload();
         main->showTakenOverCall(callRow);

@@ -3,12 +3,15 @@
 // call over into the order screen's customer panel on オーダー入力 (the logged
 // row becomes the row the order screen's commit fills). 閉じる logs the call,
 // F1 dismisses it without logging; every way it goes away frees its place in
-// gCall.windowCount. A call whose row could not be written (another counter
-// holds the order log, say) keeps its window and its place, so staff press
-// 閉じる or オーダー入力 again; however often it is tried, one row is written.
-// Until then the call is kept on the disk (keptcalls), written before staff
-// are told, so that a copy that ends meanwhile loses no call: the next start
-// writes its row. F1 gives up a kept call with its window.
+// gCall.windowCount. The row is written without waiting for an order log
+// another counter holds: a call whose row cannot be written now goes as if
+// it were logged, kept for its row as a call logged without a window is
+// (order::CallFlow::LogWindowCall), staff told by a notice that takes no
+// keyboard, and its one row is written by KeepWritingUnloggedCalls once the
+// log is free. The call is kept on the disk (keptcalls) from the moment its
+// window shows until its row is written, so that a copy that ends meanwhile
+// loses no call: the next start writes its row. F1 gives up a kept call
+// with its window.
 // The window takes the keyboard only once staff touch it (no window that
 // closes hands it over, and the window manager never offers it among the
 // windows staff go to with Alt+Tab, so F1 typed for another window never
@@ -51,10 +54,12 @@ public:
     // logged row (0 when none was stored; callPhone its number) becomes the
     // row the order fills and the caller goes into the customer panel, a
     // registered customer when the caller has a customer row.
-    // showTakenOverCall, once the window has gone.
+    // showTakenOverCall, once the window has gone. A row not written yet
+    // (callRowId 0) is written later; callKey names the call, whose row the
+    // order then fills.
     virtual bool beginCallTakeOver() = 0;
     virtual void takeCallOver(qint64 callRowId, const QString& callPhone, const customerpanel::Customer& caller,
-                              customerpanel::CustomerKind kind) = 0;
+                              customerpanel::CustomerKind kind, const QString& callKey) = 0;
     virtual void showTakenOverCall(qint64 callRowId) = 0;
     // 閉じる logged the call as row callRowId (0 when nothing was stored).
     virtual void showLoggedCall(qint64 callRowId) = 0;
@@ -104,11 +109,17 @@ public:
     // The first slot no open window holds, or -1 when all three are held.
     static int firstFreeSlot();
     // The program ends: each call still waiting is logged as a call that was
-    // not taken, as its 閉じる would log it, and its window goes; so are the
-    // kept rows of calls logged without a window. Whether every one is
-    // logged: a call whose row could not be written stays (staff told), and
-    // the program must not end.
+    // not taken, as its 閉じる would log it, and its window goes; then every
+    // call kept for its row is written, waiting for the log. Whether every
+    // one is logged: when a row could not be written (staff told), the
+    // program must not end.
     static bool EndWaitingCalls();
+    // The calls kept for their row (order::CallFlow::UnloggedCalls) are
+    // written every kUnloggedRetryMs without waiting for the order log,
+    // until none is left; the notice of them goes then. The rows written
+    // show in the day list of the order screen orderScreen finds.
+    static void KeepWritingUnloggedCalls(CallTakerFinder orderScreen);
+    static constexpr int kUnloggedRetryMs = 3000;
     // Every call on the screen whose caller could not be read is looked up
     // again (the data folder is back, or the file another counter held may
     // be free): a caller read now fills its window, which takes no
@@ -146,9 +157,9 @@ public:
     void Command1_Click();
     void Command2_Click();
     void Form_KeyDown(int key, Qt::KeyboardModifiers shift);
-    // Logs this window's call (order::WindowCall::log) as a new order-log
-    // row; gives its key, 0 when it could not be stored (staff told, once
-    // the call is kept on the disk, or told that it cannot be).
+    // Logs this window's call (order::CallFlow::LogWindowCall) as a new
+    // order-log row; gives its key, 0 when it could not be written now (the
+    // call kept for its row, staff told, and the retry started).
     qint64 LogCall();
 
 protected:

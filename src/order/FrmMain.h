@@ -212,7 +212,7 @@ public:
     // screen may not be replaced.
     bool beginCallTakeOver() override;
     void takeCallOver(qint64 callRowId, const QString& callPhone, const customerpanel::Customer& caller,
-                      customerpanel::CustomerKind kind) override;
+                      customerpanel::CustomerKind kind, const QString& callKey) override;
     void showTakenOverCall(qint64 callRowId) override;
     // A call window logged its call: the day list takes the row, with any
     // rows other counters logged since it was read, and nothing else is read
@@ -268,13 +268,6 @@ private:
     // The notice of the calls shown without a window wrote their kept rows
     // late: the day list takes them.
     void showHiddenCallsLogged();
-    // Calls kept for their row while another counter held the order log:
-    // tried again every few seconds, without waiting, until every one is
-    // written (the day list takes them, and the notice of them goes).
-    void KeepWritingUnloggedCalls();
-    void WriteUnloggedCallsNow();
-    QTimer* mUnloggedRetry = nullptr;
-    static constexpr int kUnloggedRetryMs = 3000;
 
     // ---- commit and order log (order/FrmMain_commit.cpp)
     // 確定: the commit of the order on the screen.

@@ -78,7 +78,7 @@ void FrmMain::incomingCall(const QString& number, const QString& shown, const QD
             if (mDesk.logCall())
                 UpdateDayHistory();
             else
-                KeepWritingUnloggedCalls();
+                FrmCall::KeepWritingUnloggedCalls(&FrmMain::callTaker);
         }
         mDesk.forgetCaller();
     } catch (const std::exception& e) {
@@ -161,16 +161,18 @@ bool FrmMain::beginCallTakeOver()
 }
 
 void FrmMain::takeCallOver(qint64 callRowId, const QString& callPhone, const customerpanel::Customer& caller,
-                           customerpanel::CustomerKind kind)
+                           customerpanel::CustomerKind kind, const QString& callKey)
 {
     // The visits are not known until read.
     customerPanel()->showVisits(QString());
-    mDesk.takeCallOver(callRowId, callPhone, caller, kind);
+    mDesk.takeCallOver(callRowId, callPhone, caller, kind, callKey);
 }
 
 void FrmMain::showTakenOverCall(qint64 callRowId)
 {
-    showLoggedCall(callRowId);
+    // A row not written yet shows once the retry writes it.
+    if (callRowId != 0)
+        showLoggedCall(callRowId);
     showOrderEntry();
     clearPending();
     if (isVisible())
@@ -185,29 +187,6 @@ void FrmMain::showLoggedCall(qint64 callRowId)
 void FrmMain::showHiddenCallsLogged()
 {
     UpdateDayHistory();
-}
-
-void FrmMain::KeepWritingUnloggedCalls()
-{
-    if (!mUnloggedRetry) {
-        mUnloggedRetry = new QTimer(this);
-        mUnloggedRetry->setObjectName("UnloggedRetry");
-        mUnloggedRetry->setInterval(kUnloggedRetryMs);
-        connect(mUnloggedRetry, &QTimer::timeout, this, &FrmMain::WriteUnloggedCallsNow);
-    }
-    if (!mUnloggedRetry->isActive())
-        mUnloggedRetry->start();
-}
-
-void FrmMain::WriteUnloggedCallsNow()
-{
-    const qsizetype kept = order::CallFlow::UnloggedCalls();
-    if (kept == 0 || order::CallFlow::WriteUnloggedCalls(db::Wait::No).all) {
-        mUnloggedRetry->stop();
-        mPrompt.withdraw(order::CallFlow::kUnloggedNotice);
-    }
-    if (order::CallFlow::UnloggedCalls() < kept)
-        UpdateDayHistory();
 }
 
 CallTaker* FrmMain::callTaker(bool open)

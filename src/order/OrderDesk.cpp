@@ -286,6 +286,9 @@ bool OrderDesk::storeThrough(const CommitFlow::RowWriter& writer)
     }
     switch (result.outcome) {
     case CommitFlow::Outcome::Stored:
+        // The order of a call whose row is not written yet is that call's row.
+        if (writer.target.servesUnwrittenCall() && !m_commits.lastStored().filledCallRow)
+            CallFlow::ServedWithoutItsRow(writer.target.callKey);
         if (result.notice)
             m_screen.setBusyNoticeText(*result.notice);
         updateCommitAvailable();
@@ -337,7 +340,8 @@ bool OrderDesk::holdsOrderLines() const
     if (m_session.isStored())
         return false;
     return m_session.hasUnstoredLines() || hasUnenteredItem() || m_session.customer().number != 0
-           || m_session.points().usedUnits.value_or(0) > 0 || m_session.target().servesCall();
+           || m_session.points().usedUnits.value_or(0) > 0 || m_session.target().servesCall()
+           || m_session.target().servesUnwrittenCall();
 }
 
 folderswitch::Counter OrderDesk::whatKeepsTheFolder() const
@@ -609,9 +613,9 @@ bool OrderDesk::beginCallTakeOver()
 }
 
 void OrderDesk::takeCallOver(qint64 callRow, const QString& callPhone, const customerpanel::Customer& caller,
-                             customerpanel::CustomerKind kind)
+                             customerpanel::CustomerKind kind, const QString& callKey)
 {
-    m_session.serveCall({callRow, callPhone});
+    m_session.serveCall({callRow, callPhone, callRow == 0 ? callKey : QString()});
     // The whole customer is written, so nothing of the one shown before
     // stays behind.
     m_customers.take(caller, qint64(kind));

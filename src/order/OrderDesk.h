@@ -311,10 +311,13 @@ public:
     // The order on screen gives way to a new order for the call, when it
     // may (staff asked before unstored lines go); false: nothing changes.
     bool beginCallTakeOver();
-    // The new order fills the logged row callRow (0: none stored) and is for
-    // its caller; a registered caller's balance is read.
+    // The new order fills the logged row callRow and is for its caller; a
+    // registered caller's balance is read. callRow 0: the call's row waits
+    // to be written (CallFlow::LogWindowCall); the order fills it once it
+    // is, and stored before, is the call's one row (callKey the call's
+    // identity).
     void takeCallOver(qint64 callRow, const QString& callPhone, const customerpanel::Customer& caller,
-                      customerpanel::CustomerKind kind);
+                      customerpanel::CustomerKind kind, const QString& callKey = {});
 
     // ---- the registration opened from the order screen
     // Whether a registration open now answers request: then what was typed

@@ -291,7 +291,10 @@ StoredOrder WriteOrder(db::Database& d, const OrderRecord& order, const QDate& t
     checkPointsUsed(o, stored.balanceBefore.value_or(0));
     stored.bonusWithdrawn = settleBirthdayBonus(d, o);
     stored.slipNumber = AllocateSlipNumber(d, today);
-    const qint64 callRow = o.target.callRowId;
+    // A call whose row was written since its order took it up: its row.
+    const qint64 callRow = o.target.servesUnwrittenCall()
+                               ? d.scalar("SELECT USEID FROM USE WHERE USEKEY = ?", {o.target.callKey}).toLongLong()
+                               : o.target.callRowId;
     if (callRow != 0) {
         // Another order filled the call row since this one took it up.
         const QVariant servedBy =

@@ -67,11 +67,16 @@ int FillRow(db::Database& database, qint64 key, const Fields& fields);
 namespace order {
 
 // Which row a commit writes: a new row (callRowId 0), or the call row being
-// served, with the number that call was logged under.
+// served, with the number that call was logged under. A call taken over
+// before its row could be written names the call (callKey, its row's
+// USEKEY) instead: its row is served once it is written; until then the
+// order is a new row.
 struct CommitTarget {
     qint64 callRowId = 0;
     QString callPhone;
+    QString callKey;
     bool servesCall() const { return callRowId != 0; }
+    bool servesUnwrittenCall() const { return callRowId == 0 && !callKey.isEmpty(); }
 };
 
 // A further customer who gets a share of the order's points.

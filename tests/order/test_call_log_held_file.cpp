@@ -1,9 +1,9 @@
 // A call whose row cannot be written because another counter holds the
 // order log, on a real X server (Xvfb, 1024×768) under a window manager
-// (openbox), with real clicks and keys: staff are told, the call's window
-// stays on the screen, and closed again once the file is free the call has
-// its one row; a call that gets no window while the log is held holds
-// nothing up: the keys staff type meanwhile all land where they type, and
+// (openbox), with real clicks and keys: a call window's 閉じる or オーダー入力
+// holds nothing up, its window goes, staff are told by a notice that takes
+// no keyboard, and its one row is written once the file is free; a call
+// that gets no window while the log is held holds nothing up: the keys staff type meanwhile all land where they type, and
 // its row is written by itself once the log is free. The stacking and the
 // active window are the window manager's own.
 #include "fixtures/Child.h"
@@ -21,7 +21,7 @@
 #include "platform/windowstack.h"
 #include "shared/Module1.h"
 
-#include <QAbstractButton>
+#include <QLineEdit>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -55,42 +55,6 @@ void print(const QString& key, const QString& value)
     std::fflush(stdout);
 }
 
-// "<moment>-call", "<moment>-order" (and "<moment>-box"): each window's
-// place in the stacking from the bottom, -1 when it is not stacked;
-// "<moment>-active": the name of the active window, "other" for none of them.
-void printWindows(const QString& moment, const std::map<QString, const QWidget*>& windows)
-{
-    QString active = "other";
-    for (const auto& [name, w] : windows) {
-        print(moment + "-" + name, QString::number(placeOf(idOf(w))));
-        if (idOf(w) && idOf(w) == activeWindow())
-            active = name;
-    }
-    print(moment + "-active", active);
-}
-
-// Runs answer once, with the first message box that shows, from the event
-// loop the box runs.
-class FirstBox : public QObject {
-public:
-    explicit FirstBox(std::function<void(QMessageBox*)> answer) : mAnswer(std::move(answer))
-    {
-        qApp->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        auto* box = qobject_cast<QMessageBox*>(watched);
-        if (box && event->type() == QEvent::Show && mAnswer)
-            QTimer::singleShot(0, box, [box, answer = std::exchange(mAnswer, {})] { answer(box); });
-        return false;
-    }
-
-private:
-    std::function<void(QMessageBox*)> mAnswer;
-};
-
 // The order screen on the parent's installation, with real message boxes,
 // once the window manager holds it active (or after 20 s).
 FrmMain* startOrderScreen()
@@ -104,51 +68,6 @@ FrmMain* startOrderScreen()
     order->activateWindow();
     waitUntil([order] { return fixture::isActive(order); });
     return order;
-}
-
-// The order screen with a call on top; another counter holds USE.dat
-// (BEGIN EXCLUSIVE) while staff click 閉じる on the call: the box
-// ("box-…" lines, its text on "box-text" with its line breaks as "|") is
-// answered with a click on its button ("answered-…"); the file is freed and
-// 閉じる clicked again ("closed-…").
-TARVONI_CHILD(CloseACallWhileTheOrderLogIsHeld)
-{
-    FrmMain* order = startOrderScreen();
-    order->incomingCall(kNumber, kNumber);
-    // Kept as the next call's window, or deleted, once it goes.
-    const QPointer<FrmCall> call = FrmCall::inSlot(0);
-    if (!call)
-        return 2;
-    waitUntil([call] { return fixture::stacking().value(fixture::stacking().size() - 1) == idOf(call); });
-
-    std::optional<db::Database> holder;
-    holder.emplace(Module1::DataFile("USE.dat"), db::Mode::Shared);
-    holder->exec("BEGIN EXCLUSIVE");
-
-    std::map<QString, const QWidget*> windows{{"order", order}, {"call", call}};
-    bool answered = false;
-    FirstBox whenShown([&](QMessageBox* box) {
-        waitUntil([box] { return idOf(box) && activeWindow() == idOf(box); });
-        print("box-text", box->text().replace('\n', '|'));
-        windows["box"] = box;
-        printWindows("box", windows);
-        windows.erase("box");
-        if (QAbstractButton* ok = box->buttons().value(0))
-            fixture::clickAt(centreOnScreen(ok));
-        answered = true;
-    });
-    fixture::clickAt(centreOnScreen(call->Command1));
-    // The write waits for the file as long as the engine's busy timeout.
-    waitUntil([&] { return answered && !QApplication::activeModalWidget(); }, 60);
-    waitUntil([call] { return placeOf(idOf(call)) >= 0; }, 5);
-    printWindows("answered", windows);
-
-    holder.reset();
-    if (call && call->isVisible())
-        fixture::clickAt(centreOnScreen(call->Command1));
-    waitUntil([call] { return !(call && call->isVisible()) && placeOf(idOf(call)) < 0; }, 20);
-    printWindows("closed", windows);
-    return 0;
 }
 
 // Another counter: holds the order log (BEGIN EXCLUSIVE on USE.dat) for
@@ -217,6 +136,52 @@ QMessageBox* postedNotice()
         if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible() && !box->isModal())
             return box;
     return nullptr;
+}
+
+// The order screen with a call on top; another counter holds USE.dat
+// (BEGIN EXCLUSIVE) while staff click the call's button TARVONI_BUTTON
+// (Command1 閉じる, Command2 オーダー入力). Prints "stall <ms>" (the longest
+// the screens went without running their events from the click until the
+// window went, or 20 s), "gone 1" once the window is off the screen, each
+// modal box ("modal <text>"), "notice <text of the posted notice>", "order
+// 1" when the order screen has the caller (オーダー入力), then, the file
+// freed, "rows <the call's rows>" once the retry wrote it (or after 20 s).
+TARVONI_CHILD(AnswerACallWhileTheOrderLogIsHeld)
+{
+    FrmMain* order = startOrderScreen();
+    order->incomingCall(kNumber, kNumber);
+    const QPointer<FrmCall> call = FrmCall::inSlot(0);
+    if (!call)
+        return 2;
+    waitUntil([call] { return fixture::stacking().value(fixture::stacking().size() - 1) == idOf(call); });
+    QPushButton* button = qEnvironmentVariable("TARVONI_BUTTON") == "Command2" ? call->Command2 : call->Command1;
+
+    std::optional<db::Database> holder;
+    holder.emplace(Module1::DataFile("USE.dat"), db::Mode::Shared);
+    holder->exec("BEGIN EXCLUSIVE");
+    ModalBoxes boxes;
+    Stalls stalls;
+    stalls.start();
+    fixture::clickAt(centreOnScreen(button));
+    const bool gone = waitUntil([call] { return !(call && call->isVisible()) && placeOf(idOf(call)) < 0; }, 20);
+    stalls.stop();
+    print("stall", QString::number(stalls.longest));
+    print("gone", gone ? "1" : "0");
+    waitUntil([] { return postedNotice() != nullptr; }, 10);
+    QMessageBox* notice = postedNotice();
+    print("notice", notice ? notice->text().replace('\n', '|') : QString("none"));
+    print("order", order->customerPanel()->findChild<QLineEdit*>("Text15")->text() == kNumber ? "1" : "0");
+
+    holder.reset();
+    const auto rows = [] {
+        return fixture::query(Module1::DataFile("USE.dat"), "SELECT COUNT(*) FROM USE WHERE USETEL = ?",
+                              {QString(kNumber)})
+            .toInt();
+    };
+    waitUntil([&] { return order::CallFlow::UnloggedCalls() == 0 && rows() > 0; }, 20);
+    print("rows", QString::number(rows()));
+    print("withdrawn", waitUntil([] { return postedNotice() == nullptr; }, 10) ? "1" : "0");
+    return 0;
 }
 
 // The registration opened from the order screen with "ab" typed in its name
@@ -294,31 +259,37 @@ TARVONI_CHILD(TypeWhileACallWaitsForTheHeldOrderLog)
 
 using CallLogHeldFileTest = fixture::WindowManagerTest;
 
-TEST_F(CallLogHeldFileTest, ACallClosedWhileAnotherCounterHoldsTheLogStaysUntilItsRowIsWritten)
+// 閉じる and オーダー入力 on a call while another counter holds the order
+// log: the screens never wait for the log, no box takes the keyboard, the
+// window goes at once (オーダー入力 hands the caller to the order screen),
+// a notice that takes no keyboard tells staff, and the call's one row is
+// written by itself once the log is free.
+TEST_F(CallLogHeldFileTest, ACallAnsweredWhileAnotherCounterHoldsTheLogGoesAtOnceAndIsWrittenOnceFree)
 {
     if (!fixture::windowManagerToolsInstalled())
         GTEST_SKIP() << "no Xvfb, openbox or xprop here";
-    const QString out = runOnDisplay("CloseACallWhileTheOrderLogIsHeld");
-    ASSERT_FALSE(out.isEmpty());
-    SCOPED_TRACE(out.toStdString());
-    std::map<QString, QString> seen;
-    for (const QString& line : out.split('\n', Qt::SkipEmptyParts))
-        seen[line.section(' ', 0, 0)] = line.section(' ', 1);
-    auto place = [&seen](const char* key) { return seen.count(key) ? seen[key].toInt() : -2; };
+    for (const char* button : {"Command1", "Command2"}) {
+        SCOPED_TRACE(button);
+        exec("USE.dat", "DELETE FROM USE");
+        const QString out = runOnDisplay("AnswerACallWhileTheOrderLogIsHeld", {QString("TARVONI_BUTTON=") + button});
+        ASSERT_FALSE(out.isEmpty());
+        SCOPED_TRACE(out.toStdString());
+        std::map<QString, QString> seen = fixture::printedWords(out);
 
-    const QString text = seen["box-text"];
-    EXPECT_TRUE(text.startsWith("登録エラー|")) << text.toStdString();
-    EXPECT_TRUE(text.contains("他の端末がファイルを使用中の為、書き込めませんでした。")) << text.toStdString();
-    EXPECT_TRUE(text.contains("しばらく待ってから、もう一度行って下さい。")) << text.toStdString();
-    EXPECT_EQ(seen["box-active"].toStdString(), "box");
-
-    // Answered, the box leaves the call on the screen, above the order screen.
-    EXPECT_GT(place("answered-call"), place("answered-order"));
-    EXPECT_GE(place("answered-order"), 0);
-
-    // Closed again once the file is free: gone, with its one row.
-    EXPECT_EQ(place("closed-call"), -1);
-    EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM USE WHERE USETEL = ? AND USEJUB = 3", {QString(kNumber)}).toInt(), 1);
+        EXPECT_EQ(seen.count("modal"), 0u);
+        // The log's busy wait is 5 s; a second is a generous bound for a click.
+        EXPECT_LT(seen["stall"].toInt(), 1500) << "the screens waited for the order log";
+        EXPECT_EQ(seen["gone"].toStdString(), "1");
+        EXPECT_TRUE(seen["notice"].startsWith("着信の登録エラー||着信（1件）を履歴に登録出来ませんでした"))
+            << seen["notice"].toStdString();
+        if (std::string(button) == "Command2") {
+            EXPECT_EQ(seen["order"].toStdString(), "1");
+        }
+        EXPECT_EQ(seen["rows"].toStdString(), "1");
+        EXPECT_EQ(seen["withdrawn"].toStdString(), "1");
+        EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM USE WHERE USETEL = ? AND USEJUB = 3", {QString(kNumber)}).toInt(),
+                  1);
+    }
 }
 
 // Staff type while a fourth call rings and another counter holds the order

@@ -9,6 +9,7 @@
 #include "fixtures/Crash.h"
 #include "fixtures/Forms.h"
 #include "fixtures/Installation.h"
+#include "order/CallFlow.h"
 #include "order/FrmCall.h"
 #include "order/FrmMain.h"
 #include "order/KeptCalls.h"
@@ -22,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
 #include <optional>
@@ -56,8 +58,8 @@ void failCallRows(bool fail)
 
 // The call of kNumber as the way (the file "way": "window", its window's
 // 閉じる, or "fourth", a call that comes with three windows open) logs it:
-// its row fails once (staff told), then is written (for a fourth call, as
-// the next call comes). The copy ends itself, as a kill would, at the step
+// its row fails once (staff told), then is written (for a window's call by
+// the retry, for a fourth call as the next call comes). The copy ends itself, as a kill would, at the step
 // of the call's record that the file "kill-at" numbers (from 1); the step's
 // name goes to "killed-at". Ends normally when there are fewer steps.
 TARVONI_CHILD(LogACallThatFailsOnceAndDieAtAStep)
@@ -85,7 +87,8 @@ TARVONI_CHILD(LogACallThatFailsOnceAndDieAtAStep)
         failCallRows(true);
         call->Command1->click();
         failCallRows(false);
-        call->Command1->click();
+        if (!QTest::qWaitFor([] { return order::CallFlow::UnloggedCalls() == 0; }, 20000))
+            return 2;
     } else {
         for (const char* other : {"0222000001", "0222000002", "0222000003"})
             f->incomingCall(other, other);
@@ -114,17 +117,22 @@ TARVONI_CHILD(ShowACallAndWait)
     return 3;
 }
 
-// The child: closes a call's window while the parent holds the order log,
-// and waits, once staff were told, for the kill.
+// The child: closes a call's window, or takes it over (the file "way":
+// "close" or "order"), while the parent holds the order log, and waits,
+// once the window has gone and staff were told, for the kill.
 TARVONI_CHILD(CloseACallWhileTheLogIsHeldAndWait)
 {
-    fixture::adoptParentInstallation();
+    const QString folder = fixture::adoptParentInstallation();
     FrmStart::instance();
     FrmMain* f = FrmMain::instance();
     f->show();
     f->incomingCall(kNumber, kNumber);
-    FrmCall::inSlot(0)->Command1->click();
-    if (msgbox::shownTexts().value(0).section('\n', 0, 0) != "登録エラー")
+    FrmCall* call = FrmCall::inSlot(0);
+    if (readFile(folder + "/way") == "order")
+        call->Command2->click();
+    else
+        call->Command1->click();
+    if (msgbox::shownTexts().value(0).section('\n', 0, 0) != "着信の登録エラー" || call->isVisible())
         return 2;
     fixture::writerStarts();
     QThread::sleep(60);
@@ -205,18 +213,24 @@ TEST_F(CallKeptAcrossACrashTest, ACallWhoseWindowShowsWhenTheCopyDiesGetsItsRowA
     EXPECT_EQ(records(), QStringList());
 }
 
-// Killed while another counter holds the order log and the call's window
-// shows 登録エラー: the next start, the next morning, names the call while
-// the log is still held and keeps it; the start after writes its one row,
-// on the day of the call.
+// Killed while another counter holds the order log, once the call's
+// window went by 閉じる or オーダー入力 and its row waits for the log: the
+// next start, the next morning, names the call while the log is still held
+// and keeps it; the start after writes its one row, on the day of the call.
 TEST_F(CallKeptAcrossACrashTest, ACallWaitingForItsRowWhenTheCopyIsKilledIsNamedThenWritten)
 {
+    for (const char* way : {"close", "order"}) {
+    SCOPED_TRACE(way);
+    exec("USE.dat", "DELETE FROM USE");
+    clock_::set(QDateTime(QDate(2026, 12, 11), QTime(12, 0)));
+    writeFile(folder() + "/way", way);
     std::optional<db::Database> holder;
     holder.emplace(file("USE.dat"), db::Mode::Shared);
     holder->exec("BEGIN IMMEDIATE");
     ASSERT_TRUE(fixture::killChildDuringWriter("CloseACallWhileTheLogIsHeldAndWait", folder(), 0));
     ASSERT_EQ(records().size(), 1);
 
+    msgbox::clearShown();
     clock_::set(QDateTime(QDate(2026, 12, 12), QTime(9, 0)));
     fixture::startAgain();
     ASSERT_EQ(msgbox::shownTexts().size(), 1);
@@ -233,11 +247,13 @@ TEST_F(CallKeptAcrossACrashTest, ACallWaitingForItsRowWhenTheCopyIsKilledIsNamed
     EXPECT_EQ(msgbox::shownTexts(), QStringList());
     EXPECT_EQ(callRows(), QStringList{"2026/12/11 12:00:00"});
     EXPECT_EQ(records(), QStringList());
+    }
 }
 
 // A call that can be kept neither in the order log nor beside it is told
-// so with the row's failure, by its window's 閉じる and by a fourth call;
-// the window stays to be closed again, and the call is written once it can.
+// so with the row's failure, by its window's 閉じる and by a fourth call,
+// in the notice of the calls waiting for their row; the window goes as if
+// its call were logged, and the call is written once it can.
 TEST_F(CallKeptAcrossACrashTest, ACallThatCannotBeKeptIsToldAndItsWindowStays)
 {
     const QString cannotKeep = "\n\nこの着信を、着信の記録のフォルダ " + keptcalls::Folder()
@@ -254,18 +270,20 @@ TEST_F(CallKeptAcrossACrashTest, ACallThatCannotBeKeptIsToldAndItsWindowStays)
     msgbox::clearShown();
     failCallRows(true);
     call->Command1->click();
+    // A third window again, then a fourth call.
     f->incomingCall("0222000004", "0222000004");
+    f->incomingCall("0222000005", "0222000005");
     failCallRows(false);
-    EXPECT_EQ(msgbox::shownTexts(),
-              (QStringList{"登録エラー" + cannotKeep,
-                           "着信の登録エラー\n\n着信（1件）を履歴に登録出来ませんでした（他のレジが履歴を使用中か、"
-                           "データフォルダに接続出来ません）。\n着信は記録してあり、履歴に書き込める様になり次第、登録します。"
-                               + cannotKeep}));
-    EXPECT_TRUE(call->isVisible());
-    EXPECT_EQ(FrmCall::inSlot(0), call);
+    const auto kept = [&cannotKeep](int calls) {
+        return "着信の登録エラー\n\n着信（" + QString::number(calls)
+               + "件）を履歴に登録出来ませんでした（他のレジが履歴を使用中か、"
+                 "データフォルダに接続出来ません）。\n着信は記録してあり、履歴に書き込める様になり次第、登録します。"
+               + cannotKeep;
+    };
+    EXPECT_EQ(msgbox::shownTexts(), (QStringList{kept(1), kept(2)}));
+    EXPECT_EQ(order::CallFlow::UnloggedCalls(), 2);
 
-    call->Command1->click();
-    EXPECT_FALSE(call->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([] { return order::CallFlow::UnloggedCalls() == 0; }, 20000));
     EXPECT_EQ(callRows(), QStringList{"2026/12/11 12:00:00"});
 }
 

@@ -252,6 +252,32 @@ TEST_F(OrderStoreTest, ACallLoggedAgainUnderItsIdentityKeepsOneRow)
     EXPECT_EQ(rows(), before + 2);
 }
 
+// An order that took over a call before the call's row could be written
+// names the call by its identity: once the row is written, the order fills
+// it, as it fills a call row it was given; while it is not, the order is a
+// row of its own.
+TEST_F(OrderStoreTest, AnOrderForACallNotWrittenYetFillsItsRowOnceWritten)
+{
+    const orderlog::Fields call{qMakePair(QString("USEDAY"), QVariant(kToday)),
+                                qMakePair(QString("USETI"), QVariant(QTime(11, 50))),
+                                qMakePair(QString("USETEL"), QVariant("0226")),
+                                qMakePair(QString("USEJUB"), QVariant(3))};
+    order::OrderRecord r = record(0);
+    r.target.callKey = "call-a";
+
+    ASSERT_EQ(orderlog::AppendCallRow(file("USE.dat"), call, "call-a"), 6);
+    const order::StoredOrder filled = store(r);
+    EXPECT_EQ(filled.useId, 6);
+    EXPECT_TRUE(filled.filledCallRow);
+    EXPECT_EQ(rows(), 6);
+    EXPECT_EQ(row(6).section('|', 1, 1), "11:50:00"); // the call's time
+
+    r.target.callKey = "call-b";
+    const order::StoredOrder own = store(r);
+    EXPECT_EQ(own.useId, 7);
+    EXPECT_FALSE(own.filledCallRow);
+}
+
 // A customer deleted while the order was composed (here or on another
 // counter) is found gone inside the order's transaction: the order is
 // refused, with or without points used, and nothing is written. So is an

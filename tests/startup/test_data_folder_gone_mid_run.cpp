@@ -6,6 +6,7 @@
 // looked up is looked up again, without taking the keyboard and with one
 // row for the call. A caller look-up never waits for a held file.
 #include "fixtures/Installation.h"
+#include "order/CallFlow.h"
 #include "order/FrmCall.h"
 #include "order/FrmMain.h"
 #include "order/OrderScreen.h"
@@ -159,8 +160,8 @@ TEST_F(DataFolderGoneTest, AMenuHeldAtTheOpeningIsReadAtTheNextPressOfACategory)
 // not be read. A return told while the folder is gone again changes
 // nothing. Once the folder is truly back each is looked up and shown (the
 // customer, or a new caller) while staff type on: the keyboard stays
-// where it is. A call whose 閉じる failed meanwhile gets one row, with
-// its customer.
+// where it is. A call closed while the folder is gone goes at once, kept
+// for its row, and gets one row once the folder is back.
 TEST_F(DataFolderGoneTest, CallsThatCameWhileTheFolderWasGoneAreLookedUpWhenItIsBack)
 {
     sharewatch::ShareWatch* watch = startMenu();
@@ -179,10 +180,14 @@ TEST_F(DataFolderGoneTest, CallsThatCameWhileTheFolderWasGoneAreLookedUpWhenItIs
         EXPECT_EQ(w->Label2->text(), FrmCall::kUnreadCaller);
     EXPECT_EQ(first->Label1->text(), kHanakoNumber);
     EXPECT_EQ(second->Label1->text(), kNewNumber);
-    // 閉じる while the log cannot be reached: the call stays.
+    ring(kHanakoNumber);
+    FrmCall* third = FrmCall::inSlot(2);
+    ASSERT_NE(third, nullptr);
+    // 閉じる while the log cannot be reached: the call goes, kept for its row.
     msgbox::clearShown();
-    first->Command1->click();
-    ASSERT_EQ(FrmCall::inSlot(0), first);
+    third->Command1->click();
+    EXPECT_EQ(FrmCall::inSlot(2), nullptr);
+    EXPECT_EQ(order::CallFlow::UnloggedCalls(), 1);
 
     // Told back, but gone again before the look-up: nothing changes.
     emit watch->back(gDataFolder);
@@ -206,12 +211,13 @@ TEST_F(DataFolderGoneTest, CallsThatCameWhileTheFolderWasGoneAreLookedUpWhenItIs
     QTest::keyClicks(QApplication::focusWidget(), "211");
     EXPECT_EQ(typing->text(), "022211");
 
+    EXPECT_TRUE(QTest::qWaitFor([] { return order::CallFlow::UnloggedCalls() == 0; }, kBoundMs));
     first->Command1->click();
     second->Command1->click();
     EXPECT_EQ(FrmCall::inSlot(0), nullptr);
-    EXPECT_EQ(callRows(kHanakoNumber, before), 1);
+    EXPECT_EQ(callRows(kHanakoNumber, before), 2);
     EXPECT_EQ(callRows(kNewNumber, before), 1);
-    EXPECT_EQ(lastRow(), before + 2);
+    EXPECT_EQ(lastRow(), before + 3);
     EXPECT_EQ(lastCall("USENO", kHanakoNumber).toInt(), 1);
     EXPECT_EQ(lastCall("USENAM", kHanakoNumber).toString(), kHanako);
 }

@@ -2,7 +2,9 @@
 #include "fixtures/Forms.h"
 #include "fixtures/Installation.h"
 #include "fixtures/PaintCount.h"
+#include "order/CallFlow.h"
 #include "order/FrmMain.h"
+#include "order/KeptCalls.h"
 #include "order/OrderScreen.h"
 #include "platform/clock.h"
 #include "platform/contrast.h"
@@ -15,6 +17,7 @@
 #include "startup/FrmStart.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QImage>
 #include <QPointer>
@@ -469,51 +472,51 @@ TEST_F(CallWindowTest, F1DismissesTheWindowWithoutARow)
     EXPECT_EQ(gCall.windowCount, 1);
 }
 
-// A call whose row cannot be written keeps its window, its slot and its
-// place in the count, so 閉じる can be pressed again; the day's list is not
-// refreshed. Closed again once the file is free (after midnight, too), the
-// call gets its one row, on the day it was first closed.
-TEST_F(CallWindowTest, ACallWhoseLogFailsStaysUntilClosedAgainAndIsLoggedOnce)
+// A call whose row cannot be written goes as if it were logged: its window
+// and its place in the count go at once, no box takes the keyboard, staff
+// are told by the notice of the calls kept for their row, and the call
+// stays kept (on the disk too). The retry writes its one row once it can
+// (after midnight, too), on the day it was first closed, and the notice
+// goes.
+TEST_F(CallWindowTest, ACallWhoseLogFailsGoesAndIsWrittenOnceByTheRetry)
 {
     FrmCall* w = open(registeredCaller());
-    QPointer<FrmCall> alive(w);
     db::setWriteHook([](const QString&) { throw db::Error("disk full"); });
-    w->Command1->click();
     w->Command1->click();
     db::setWriteHook({});
 
     EXPECT_EQ(useRows(), 0);
-    ASSERT_EQ(msgbox::shown().size(), 2);
-    EXPECT_EQ(msgbox::shown()[0].text, "登録エラー");
-    EXPECT_EQ(msgbox::shown()[0].title, "登録エラー");
-    EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Critical);
-    forms::flushUnloaded();
-    ASSERT_FALSE(alive.isNull());
-    EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(FrmCall::inSlot(0), w);
-    EXPECT_EQ(gCall.windowCount, 1);
+    ASSERT_EQ(msgbox::shown().size(), 1);
+    EXPECT_TRUE(msgbox::shown()[0].text.startsWith("着信の登録エラー\n\n着信（1件）を履歴に登録出来ませんでした"))
+        << msgbox::shown()[0].text.toStdString();
+    EXPECT_FALSE(msgbox::shown()[0].text.contains("もう一度"));
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(FrmCall::inSlot(0), nullptr);
+    EXPECT_EQ(gCall.windowCount, 0);
+    EXPECT_EQ(order::CallFlow::UnloggedCalls(), 1);
+    EXPECT_EQ(keptcalls::Kept().calls.size(), 1);
     EXPECT_TRUE(doors.isEmpty());
-    EXPECT_EQ(ordertest::control<QLabel>(main->historyPad(), "Label26")->text(), "履歴： 0 件");
 
     clock_::set(testNow().addDays(1));
     msgbox::clearShown();
-    w->Command1->click();
+    ASSERT_TRUE(QTest::qWaitFor([] { return order::CallFlow::UnloggedCalls() == 0; }, 20000));
     EXPECT_TRUE(msgbox::shown().isEmpty());
-    EXPECT_FALSE(w->isVisible());
-    EXPECT_EQ(gCall.windowCount, 0);
     ASSERT_EQ(useRows(), 1);
     EXPECT_EQ(use("USEDAY").toString(), "2026/12/11");
     EXPECT_EQ(use("USETEL").toString(), "0312345678");
+    EXPECT_EQ(use("USENO").toInt(), 12);
+    EXPECT_TRUE(keptcalls::Kept().calls.isEmpty());
 }
 
-// The program ends only once every waiting call is logged: a call whose
-// row cannot be written keeps its window, a fourth call's row is kept, and
-// the program runs on.
+// The program ends only once every waiting call is logged: the windows go,
+// their calls kept with a fourth call's for their row, which the end waits
+// for once; while a row cannot be written, staff are told and the program
+// runs on.
 TEST_F(CallWindowTest, TheProgramDoesNotEndWhileAWaitingCallCannotBeLogged)
 {
     FrmStart* menu = FrmStart::instance();
-    FrmCall* first = open(registeredCaller());
-    FrmCall* second = open(unknownCaller("0229990000"));
+    open(registeredCaller());
+    open(unknownCaller("0229990000"));
     open(unknownCaller("0229990001"));
     db::setWriteHook([](const QString& sql) {
         if (sql.startsWith("INSERT INTO USE"))
@@ -525,15 +528,17 @@ TEST_F(CallWindowTest, TheProgramDoesNotEndWhileAWaitingCallCannotBeLogged)
     db::setWriteHook({});
     forms::flushUnloaded();
     EXPECT_TRUE(FrmStart::loaded());
-    EXPECT_EQ(msgbox::shownTexts(),
-              (QStringList{"登録エラー", "登録エラー", "登録エラー", "着信の登録エラー"}));
-    EXPECT_TRUE(first->isVisible());
-    EXPECT_TRUE(second->isVisible());
-    EXPECT_EQ(gCall.windowCount, 3);
+    ASSERT_FALSE(msgbox::shown().isEmpty());
+    for (const msgbox::Shown& told : msgbox::shown())
+        EXPECT_TRUE(told.text.startsWith("着信の登録エラー")) << told.text.toStdString();
+    // The end's own try waited for the log, and tells staff in a box.
+    EXPECT_EQ(msgbox::shown().back().style, msgbox::Style::Critical);
+    EXPECT_EQ(gCall.windowCount, 0);
+    EXPECT_EQ(order::CallFlow::UnloggedCalls(), 4);
     EXPECT_EQ(useRows(), 0);
 
     EXPECT_TRUE(FrmCall::EndWaitingCalls());
-    EXPECT_EQ(gCall.windowCount, 0);
+    EXPECT_EQ(order::CallFlow::UnloggedCalls(), 0);
     EXPECT_EQ(useRows(), 4);
     EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM USE WHERE USETEL = '0229990003'").toInt(), 1);
 }
@@ -614,94 +619,58 @@ TEST_F(CallWindowTest, OrderEntryForAnUnknownCallerCopiesOnlyTheNumber)
     EXPECT_EQ(gCall.windowCount, 0);
 }
 
-// Order entry whose log fails keeps the call's window to be taken over
-// again: the order screen serves no call meanwhile and shows none of the
-// caller; taken over again, the call's one row is the row the order fills.
-TEST_F(CallWindowTest, OrderEntryWhoseLogFailsKeepsTheCallToBeTakenOverAgain)
+// Order entry whose row cannot be written hands the caller over at once:
+// the window goes, the new order is for the caller and serves the call,
+// whose row the retry writes; the order then fills that row, so the call
+// has one row, the order's.
+TEST_F(CallWindowTest, OrderEntryWhoseLogFailsHandsTheCallerOverAndTheOrderFillsTheRowWrittenLater)
 {
-    // A call taken over earlier: the order serves its row.
-    open(unknownCaller("0399998888"))->Command2->click();
-    forms::flushUnloaded();
-    ASSERT_TRUE(main->session().target().servesCall());
-    msgbox::clearShown();
     FrmCall* w = open(registeredCaller());
     db::setWriteHook([](const QString&) { throw db::Error("locked"); });
     w->Command2->click();
     db::setWriteHook({});
 
-    EXPECT_EQ(msgbox::shownTexts(), QStringList{"登録エラー"});
-    EXPECT_FALSE(main->session().target().servesCall());
-    EXPECT_NE(ordertest::control<QLineEdit>(main->customerPanel(), "Text24")->text(), "12");
-    EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(gCall.windowCount, 1);
-    EXPECT_EQ(useRows(), 1);
-
-    msgbox::clearShown();
-    w->Command2->click();
-    EXPECT_TRUE(msgbox::shown().isEmpty());
+    ASSERT_EQ(msgbox::shown().size(), 1);
+    EXPECT_TRUE(msgbox::shown()[0].text.startsWith("着信の登録エラー"));
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(gCall.windowCount, 0);
-    EXPECT_EQ(useRows(), 2);
-    EXPECT_EQ(main->session().target().callRowId, 2);
+    EXPECT_TRUE(main->isVisible());
     EXPECT_EQ(ordertest::control<QLineEdit>(main->customerPanel(), "Text24")->text(), "12");
+    EXPECT_EQ(main->session().target().callRowId, 0);
+    EXPECT_TRUE(main->session().target().servesUnwrittenCall());
+    EXPECT_EQ(useRows(), 0);
+
+    ASSERT_TRUE(QTest::qWaitFor([] { return order::CallFlow::UnloggedCalls() == 0; }, 20000));
+    ASSERT_EQ(useRows(), 1);
+    EXPECT_EQ(use("USEJUB").toInt(), 3);
+    EXPECT_EQ(use("USENO").toInt(), 12);
+    // The row carries the call's identity, which the order's store finds.
+    EXPECT_EQ(use("USEKEY").toString(), main->session().target().callKey);
 }
 
-// Counts, while it lives, the failures logged because another counter held
-// a file: each is one wait of the engine for the file.
-class HeldFileWaits {
-public:
-    HeldFileWaits()
-    {
-        s_count = &m_count;
-        s_previous = qInstallMessageHandler(&HeldFileWaits::record);
-    }
-    ~HeldFileWaits()
-    {
-        qInstallMessageHandler(s_previous);
-        s_count = nullptr;
-    }
-    int count() const { return m_count; }
-
-private:
-    static void record(QtMsgType type, const QMessageLogContext& context, const QString& text)
-    {
-        if (s_count && QLatin1String(context.category) == QLatin1String("tarvoni.failure")
-            && text.contains("database is locked"))
-            ++*s_count;
-        if (s_previous)
-            s_previous(type, context, text);
-    }
-    int m_count = 0;
-    static inline int* s_count = nullptr;
-    static inline QtMessageHandler s_previous = nullptr;
-};
-
-// While another counter holds the order log, オーダー入力 waits for it once,
-// as 閉じる does, before staff see 登録エラー; the day's list is read again
-// only once the call is logged.
-TEST_F(CallWindowTest, OrderEntryWaitsForAHeldLogOnceAsClosingDoes)
+// While another counter holds the order log, 閉じる and オーダー入力 do not
+// wait for it: each answers at once (the log's busy wait is 5 s), the
+// window goes, and no box takes the keyboard. (A new caller: a customer's
+// balance is read from the log as the order screen shows them.)
+TEST_F(CallWindowTest, ClosingAndOrderEntryDoNotWaitForAHeldLog)
 {
-    FrmCall* w = open(registeredCaller());
     db::Database holder(file("USE.dat"), db::Mode::Shared);
     holder.exec("BEGIN EXCLUSIVE");
-    int closing = 0, orderEntry = 0;
-    {
-        HeldFileWaits waits;
-        w->Command1->click();
-        closing = waits.count();
-    }
-    {
-        HeldFileWaits waits;
-        w->Command2->click();
-        orderEntry = waits.count();
+    for (const char* button : {"Command1", "Command2"}) {
+        FrmCall* w = open(unknownCaller("0229990000"));
+        msgbox::clearShown();
+        QElapsedTimer took;
+        took.start();
+        (QString(button) == "Command1" ? w->Command1 : w->Command2)->click();
+        EXPECT_LT(took.elapsed(), 2000) << button;
+        EXPECT_FALSE(w->isVisible()) << button;
+        for (const msgbox::Shown& told : msgbox::shown())
+            EXPECT_TRUE(told.text.startsWith("着信の登録エラー")) << told.text.toStdString();
     }
     holder.exec("ROLLBACK");
-    EXPECT_EQ(closing, 1);
-    EXPECT_EQ(orderEntry, closing);
-    ASSERT_EQ(msgbox::shownTexts().size(), 2);
-    for (const QString& told : msgbox::shownTexts())
-        EXPECT_TRUE(told.startsWith("登録エラー")) << told.toStdString();
-    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(order::CallFlow::UnloggedCalls(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([] { return order::CallFlow::UnloggedCalls() == 0; }, 20000));
+    EXPECT_EQ(useRows(), 2);
 }
 
 // A customer stored with a name of blanks only (by an older copy, or

@@ -789,8 +789,9 @@ TEST_F(IncomingCallTest, ClosingAWindowLogsTheCallWithTheCallersArea)
 }
 
 // Another counter holds the order log while staff close a call's window:
-// the screens' thread waits for the file, and a call that rings meanwhile is
-// shown and logged, once the thread is free, with the time it rang.
+// the window goes, its call kept for its row, and a call that rings while
+// the screens' thread keeps it is shown and logged with the time it rang;
+// the first call's row is written once the log is free.
 TEST_F(IncomingCallTest, ACallThatRingsWhileTheOrderLogIsHeldKeepsTheTimeItRang)
 {
     ASSERT_TRUE(pty.ok());
@@ -820,18 +821,20 @@ TEST_F(IncomingCallTest, ACallThatRingsWhileTheOrderLogIsHeldKeepsTheTimeItRang)
     first->Command1->click();
     keptcalls::SetStepHook({});
     ASSERT_TRUE(rang.isValid());
-    EXPECT_TRUE(first->isVisible()); // its row waits for the file
+    EXPECT_FALSE(first->isVisible()); // its row waits for the file
+    EXPECT_EQ(order::CallFlow::UnloggedCalls(), 1);
     holder.reset();
 
-    FrmCall* second = waitForWindow(1);
+    FrmCall* second = waitForWindow(0);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->Label1->text(), "0398765432");
     EXPECT_EQ(second->Label4->text(), rang.time().toString("H:mm:ss"));
     second->Command1->click();
     EXPECT_EQ(q("USE.dat", "SELECT USETI FROM USE WHERE USETEL = '0398765432'").toString(),
               rang.time().toString("HH:mm:ss"));
-    first->Command1->click();
+    EXPECT_TRUE(QTest::qWaitFor([] { return order::CallFlow::UnloggedCalls() == 0; }, 20000));
     EXPECT_EQ(useRows(), 2);
+    EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM USE WHERE USETEL = '0312345678'").toInt(), 1);
 }
 
 // The first call at the main menu shows its window before the order screen
