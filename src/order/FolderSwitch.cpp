@@ -52,7 +52,7 @@ QString WhyNotAtRest(const Counter& counter, Questions& staff)
     if (CallFlow::NoticeShown())
         open << "着信データ　非表示（閉じると、表示されなかった着信を履歴に登録します）";
     else if (const qsizetype waiting = CallFlow::UnloggedCalls(); waiting > 0)
-        open << "履歴に登録出来ていない着信（" + QString::number(waiting) + "件、次の着信の時にもう一度登録します）";
+        open << "履歴に登録出来ていない着信（" + QString::number(waiting) + "件、履歴に書き込める様になり次第、登録します）";
     // A window the order screen names is named once.
     for (const QString& w : counter.windows)
         open << w;

@@ -994,6 +994,8 @@ protected:
     void closeEverythingButTheMainMenuAndTheOrderScreen()
     {
         db::setWriteHook({});
+        // A call kept for its row gets it, as the retry writes it.
+        order::CallFlow::WriteUnloggedCalls(db::Wait::No);
         for (int slot = 0; slot < FrmCall::kSlots; ++slot)
             if (FrmCall* w = FrmCall::inSlot(slot); w && w->isVisible())
                 w->Form_KeyDown(Qt::Key_F1, {});
@@ -1593,14 +1595,13 @@ TEST_F(OrderRequestTest, TheDataFolderChangesOnlyOnACounterAtRest)
              forms::flushUnloaded();
          },
          "着信データ　非表示"},
-        {"a call window whose row was not written",
+        {"a call window closed while the other counter keeps its row from being written",
          [&] {
              f->incomingCall("0222337788", "0222337788");
              orderLogRefused();
-             FrmCall::inSlot(0)->Command1->click(); // 閉じる: kept, the window stays
-             db::setWriteHook({});
+             FrmCall::inSlot(0)->Command1->click(); // 閉じる: the window goes, the call is kept
          },
-         "着信画面（1件）"},
+         "履歴に登録出来ていない着信（1件、履歴に書き込める様になり次第、登録します）"},
         {"a box shown", [] {
              auto* box = new QMessageBox(QMessageBox::Information, "印刷の確認", "…");
              box->setAttribute(Qt::WA_DeleteOnClose);
