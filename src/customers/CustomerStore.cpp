@@ -109,9 +109,9 @@ std::optional<Customer> ReadCustomer(const QString& systemFile, qint64 id)
     return customerpanel::CustomerById(d, id);
 }
 
-qint64 AddCustomer(const QString& systemFile, const Customer& c)
+qint64 AddCustomer(const QString& systemFile, const Customer& c, db::Wait wait)
 {
-    db::Database d(systemFile, db::Mode::Shared);
+    db::Database d(systemFile, db::Mode::Shared, wait);
     db::Transaction t(d);
     const qint64 id = NextCustomerId(d);
     db::Recordset rs = db::Recordset::table(d, "CUSTOMER", "WHERE 0");

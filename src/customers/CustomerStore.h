@@ -41,8 +41,9 @@ void ClearBirthdayFlag(const QString& systemFile, qint64 id);
 // address, area and delivery memo without surrounding blanks, the birthday
 // flag, referrer, sex and age band as numbers (the referrer's leading
 // number), an empty birthday not written. Throws db::Error and stores
-// nothing on any failure.
-qint64 AddCustomer(const QString& systemFile, const customerpanel::Customer& c);
+// nothing on any failure. With db::Wait::No a file another counter holds
+// is not waited for (db::isBusy).
+qint64 AddCustomer(const QString& systemFile, const customerpanel::Customer& c, db::Wait wait = db::Wait::Yes);
 
 enum class SaveOutcome {
     Saved,

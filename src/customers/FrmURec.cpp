@@ -9,6 +9,7 @@
 #include "customers/FrmN3.h"
 #include "customers/PictureButton.h"
 #include "keyboard/FrmKeyB.h"
+#include "platform/background.h"
 #include "platform/contrast.h"
 #include "platform/dbfile.h"
 #include "platform/fitstyle.h"
@@ -22,11 +23,14 @@
 #include "shared/Module1.h"
 #include "shared/Numbers.h"
 
+#include <QApplication>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLoggingCategory>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QtMath>
+#include <stdexcept>
 
 Q_LOGGING_CATEGORY(lcCustomers, "tarvoni.customers")
 
@@ -363,6 +367,11 @@ FrmURec* FrmURec::openFor(QWidget* owner, Mode mode, bool keepTyped)
 
 void FrmURec::closeEvent(QCloseEvent* e)
 {
+    // The add under way hands its customer over, or tells why not, first.
+    if (mAdding) {
+        e->ignore();
+        return;
+    }
     if (!mUnloading) {
         mUnloading = true;
         Form_QueryUnload();
@@ -563,43 +572,113 @@ bool FrmURec::NameGiven()
     return false;
 }
 
-bool FrmURec::AddCustomer()
+FrmURec::Adding FrmURec::AddCustomer()
 {
     if (!NameGiven() || !datafolder::WriteAllowed(mFolder, this))
-        return false;
+        return Adding::NotStored;
     mKeyTable = "CUSTOMER";
     mKeyField = "CUSID";
     mKeyFile = kSystemFile;
-    bool stored = false;
-    storage::Problem problem;
-    {
+    const auto clearKey = qScopeGuard([this] {
+        mNewKey.clear();
+        mKeyTable.clear();
+        mKeyField.clear();
+        mKeyFile.clear();
+    });
+    const customerpanel::Customer typed = boxes();
+    const QString file = mFolder.file(mKeyFile);
+    try {
         ui::BusyCursor busy;
-        try {
-            // The number is found and used in one write transaction.
-            mNewKey = QString::number(customers::AddCustomer(mFolder.file(mKeyFile), boxes()));
-            Text24->setText(Trim(mNewKey));
-            Command3[9]->setEnabled(false);
-            stored = true;
-        } catch (const std::exception& e) {
-            logging::failure(e);
-            problem = storage::problemOf(e);
+        // The number is found and used in one write transaction. A file
+        // another counter holds is not waited for here.
+        CustomerAdded(customers::AddCustomer(file, typed, db::Wait::No));
+        return Adding::Stored;
+    } catch (const db::Error& e) {
+        if (!db::isBusy(e)) {
+            TellNotAdded(e);
+            return Adding::NotStored;
         }
+    } catch (const std::exception& e) {
+        TellNotAdded(e);
+        return Adding::NotStored;
     }
-    mNewKey.clear();
-    mKeyTable.clear();
-    mKeyField.clear();
-    mKeyFile.clear();
-    if (stored)
-        return true;
+    // Another counter holds the file: the add waits for it on a thread of
+    // its own, and the form takes no press until it has ended.
+    mAdding = true;
+    mFocusBeforeAdd = focusWidget();
+    setEnabled(false);
+    setCursor(Qt::BusyCursor);
+    const QPointer<FrmURec> self(this);
+    background::start([self, file, typed] {
+        std::optional<qint64> id;
+        std::exception_ptr failure;
+        try {
+            id = customers::AddCustomer(file, typed);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, typed, id, failure] {
+                if (!self) {
+                    // The form went (the program ending): nobody waits to
+                    // be told, and the log keeps what became of the customer.
+                    logging::failure(id ? QString("new customer No.%1 was stored after its registration had gone; "
+                                                  "it was handed to no order").arg(*id)
+                                        : QString("a new customer was not stored; its registration had gone"));
+                    return;
+                }
+                self->AddEnded(typed, id, failure);
+            },
+            Qt::QueuedConnection);
+    });
+    return Adding::UnderWay;
+}
+
+void FrmURec::AddEnded(const customerpanel::Customer& typed, std::optional<qint64> id, std::exception_ptr failure)
+{
+    mAdding = false;
+    unsetCursor();
+    setEnabled(true);
+    if (mFocusBeforeAdd)
+        mFocusBeforeAdd->setFocus();
+    if (id) {
+        CustomerAdded(*id);
+        mNewKey.clear();
+        customerpanel::Customer stored = typed;
+        stored.id = Text24->text();
+        HandOverRegistered(stored);
+        return;
+    }
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+        TellNotAdded(e);
+    } catch (...) {
+        TellNotAdded(std::runtime_error("the new customer's add failed"));
+    }
+}
+
+void FrmURec::CustomerAdded(qint64 id)
+{
+    mNewKey = QString::number(id);
+    Text24->setText(Trim(mNewKey));
+    Command3[9]->setEnabled(false);
+}
+
+void FrmURec::TellNotAdded(const std::exception& e)
+{
+    logging::failure(e);
+    const storage::Problem problem = storage::problemOf(e);
     if (const QString when = storage::retryAfter(problem.trouble); !when.isEmpty()) {
         // The storage kept the customer from being stored: the cause is
         // told, and what was typed stays to be registered again.
         (void)dbfile::takeNote();
         msgbox::show("新規顧客を登録出来ませんでした。\n\n" + storage::describe(problem)
                          + "\n\n顧客は登録されていません。入力した内容はそのまま残っていますので、" + when
-                         + "、もう一度「登録」を押して下さい。",
+                         + "、もう一度「保存」を押して下さい。",
                      Style::Exclamation, msgbox::kSystemError, this);
-        return false;
+        return;
     }
     // A damaged file (or one that is no database, cut short, ...) is named
     // with its fault: retyping nothing and pressing again would not help.
@@ -609,11 +688,10 @@ bool FrmURec::AddCustomer()
         msgbox::show("新規顧客を登録出来ませんでした。\n\n" + note
                          + "\n\n顧客は登録されていません。入力した内容はそのまま残っています。",
                      Style::Exclamation, msgbox::kSystemError, this);
-        return false;
+        return;
     }
     msgbox::show("新規顧客登録の場合はデータをクリアさせてから「登録」を行って下さい。", Style::Exclamation,
                  "操作エラー", this);
-    return false;
 }
 
 bool FrmURec::SaveCustomerEdits()
@@ -871,16 +949,23 @@ void FrmURec::Command3_Click(int)
             return; // the form stays open with everything typed
         mMode = Mode::New;
         emit customerSaved(mLoaded.value_or(boxes()), mKind);
+    } else if (mLoadedFromList == 0) {
+        // Handed over once stored, now or when the add that waits for the
+        // file has ended.
+        if (AddCustomer() == Adding::Stored)
+            HandOverRegistered(boxes());
+        return;
     } else {
-        bool stored = true;
-        if (mLoadedFromList == 0)
-            stored = AddCustomer();
-        else if (Trim(snapshot()) != Trim(mLoadedSnapshot))
-            stored = SaveCustomerEdits();
-        if (!stored)
+        if (Trim(snapshot()) != Trim(mLoadedSnapshot) && !SaveCustomerEdits())
             return;
         emit customerRegistered(boxes(), mKind);
     }
+    close();
+}
+
+void FrmURec::HandOverRegistered(const customerpanel::Customer& stored)
+{
+    emit customerRegistered(stored, mKind);
     close();
 }
 

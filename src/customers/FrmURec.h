@@ -24,9 +24,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <array>
+#include <exception>
 #include <functional>
 #include <optional>
 
@@ -113,8 +115,22 @@ public:
 
     // ---- storage
     void FillCustomerCombos();
-    // True when the customer was stored.
-    bool AddCustomer();
+    // 保存 of a new customer: stored (the boxes show its number), not
+    // stored (staff told why), or under way: another counter holds the
+    // file, and the add waits for it off the screens' thread while the
+    // form takes no press; its end hands the customer over (as 保存 does)
+    // or tells staff why it was not stored.
+    enum class Adding { Stored, NotStored, UnderWay };
+    Adding AddCustomer();
+    // The add that waited for the file ended: id when it stored typed, else
+    // failure.
+    void AddEnded(const customerpanel::Customer& typed, std::optional<qint64> id, std::exception_ptr failure);
+    // The new customer's number shown; 保存 takes no press until クリア.
+    void CustomerAdded(qint64 id);
+    // Logs e and tells staff that the new customer was not stored, and why.
+    void TellNotAdded(const std::exception& e);
+    // The customer stored is handed over and the form closes.
+    void HandOverRegistered(const customerpanel::Customer& stored);
     bool NameGiven();
     bool SaveCustomerEdits();
     // Refuses, with a message naming the box, a telephone or postal code
@@ -220,6 +236,9 @@ private:
     void setCaptionLook(int index, const QColor& fore, const QColor& back);
     QWidget* startBox(int index) const;
     bool mUnloading = false;
+    // A new customer's add waits for the file off the screens' thread.
+    bool mAdding = false;
+    QPointer<QWidget> mFocusBeforeAdd;
     // The caption button the hover look was last given to (-1 none), so a
     // move within it restyles nothing.
     int mHoverLook = -1;

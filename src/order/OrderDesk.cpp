@@ -69,6 +69,10 @@ OrderDesk::OrderDesk(Questions& questions, DeskScreen& screen, QObject* parent)
     , m_points(m_session, questions)
     , m_customers(m_session, questions, m_lookup, [this] { startNewOrder(); })
 {
+    // A commit waits for a file another counter holds no longer than that
+    // counter's own write takes: the screens do not stop for a file held
+    // longer, which is told, the order staying to be committed again.
+    m_writer.setWait(db::Wait::Briefly);
     // 確定 follows the order: its lines, its state, its staff dialog and
     // the line it takes back for re-editing.
     for (auto changed : {&OrderSession::linesChanged, &OrderSession::started, &OrderSession::pendingChanged})

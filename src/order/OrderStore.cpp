@@ -392,6 +392,13 @@ void OrderWriter::setFiles(const QString& systemFile, const QString& useFile)
     m_useFile = useFile;
 }
 
+void OrderWriter::setWait(db::Wait wait)
+{
+    m_wait = wait;
+    if (m_db)
+        m_db->setWait(wait);
+}
+
 void OrderWriter::close()
 {
     m_db.reset();
@@ -406,7 +413,7 @@ db::Database& OrderWriter::connection()
     // BEGIN IMMEDIATE locks both files and one COMMIT stores everything
     // together (SQLite commits attached files atomically). A USE.dat that
     // cannot be attached is named as the file that failed.
-    auto d = std::make_unique<db::Database>(m_systemFile, db::Mode::Shared);
+    auto d = std::make_unique<db::Database>(m_systemFile, db::Mode::Shared, m_wait);
     d->attach(m_useFile, "usedb");
     d->exec("PRAGMA usedb.synchronous=FULL");
     m_db = std::move(d);

@@ -226,6 +226,10 @@ public:
     void setFiles(const QString& systemFile, const QString& useFile);
     const QString& systemFile() const { return m_systemFile; }
     const QString& useFile() const { return m_useFile; }
+    // How the writer's connection waits for a file another counter holds
+    // (db::Wait::Yes unless set): a file still held when the wait ends
+    // fails the store (db::isBusy), nothing stored.
+    void setWait(db::Wait wait);
 
     // Stores the order on the day and at the time given, in one write
     // transaction. A total after points below 0: TotalBelowZero. Points used
@@ -255,6 +259,7 @@ public:
 
 private:
     QString m_systemFile, m_useFile;
+    db::Wait m_wait = db::Wait::Yes;
     std::unique_ptr<db::Database> m_db;
 };
 

@@ -510,6 +510,22 @@ namespace {
 
 // How long a connection that waits waits for a file another program holds.
 constexpr int kBusyTimeoutMs = 5000;
+// How long a connection that waits briefly waits for it: a write another
+// program commits in the meantime, not a file held for longer.
+constexpr int kBriefTimeoutMs = 300;
+
+int busyTimeoutOf(Wait wait)
+{
+    switch (wait) {
+    case Wait::Yes:
+        return kBusyTimeoutMs;
+    case Wait::Briefly:
+        return kBriefTimeoutMs;
+    case Wait::No:
+        break;
+    }
+    return 0;
+}
 
 sqlite3* openFile(const QString& path, Mode mode, Wait wait = Wait::Yes)
 {
@@ -524,7 +540,7 @@ sqlite3* openFile(const QString& path, Mode mode, Wait wait = Wait::Yes)
         throw Error(msg + " : " + path, path, rc, error);
     }
     sqlite3_extended_result_codes(handle, 1);
-    sqlite3_busy_timeout(handle, wait == Wait::Yes ? kBusyTimeoutMs : 0);
+    sqlite3_busy_timeout(handle, busyTimeoutOf(wait));
     // A page whose cells point outside it (a disk or copy fault that spared
     // the file's header) is reported as damage when it is read: without the
     // check the engine takes its rows for none, and a damaged day or
@@ -624,8 +640,15 @@ Database::Database(const QString& path, Mode mode, Wait wait) : m_path(path), m_
                             textFunction<kana::fold>, nullptr, nullptr);
     sqlite3_create_function(m_db, "PHONEDIGITS", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                             textFunction<phone::digits>, nullptr, nullptr);
-    if (mode == Mode::Shared)
-        sqlite3_exec(m_db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    if (mode == Mode::Shared) {
+        // The pragma reads the file's schema, which waits for a file another
+        // program holds: tried here without waiting, and else before the
+        // first write, so that an operation waits for the file once, with
+        // its first statement that needs it.
+        sqlite3_busy_timeout(m_db, 0);
+        m_synchronousPending = !trySynchronous();
+        setWait(wait);
+    }
 }
 
 void Database::attach(const QString& path, const QString& schema)
@@ -681,7 +704,27 @@ Database::~Database()
 
 void Database::setWait(Wait wait)
 {
-    sqlite3_busy_timeout(m_db, wait == Wait::Yes ? kBusyTimeoutMs : 0);
+    sqlite3_busy_timeout(m_db, busyTimeoutOf(wait));
+}
+
+bool Database::trySynchronous()
+{
+    return sqlite3_exec(m_db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+void Database::beforeWrite()
+{
+    // The level is set outside a transaction only; the first write of a
+    // connection begins outside one.
+    if (!m_synchronousPending || sqlite3_get_autocommit(m_db) == 0)
+        return;
+    if (!trySynchronous()) {
+        // Told as the write it stands before.
+        Error error = engineError(m_db, "PRAGMA synchronous=FULL");
+        error.setWhileReading(false);
+        throw error;
+    }
+    m_synchronousPending = false;
 }
 
 std::optional<QByteArray> Database::changeStamp() const
@@ -776,6 +819,7 @@ Prepared::~Prepared()
 int Prepared::run(const Params& params)
 {
     if (m_writes) {
+        m_db.beforeWrite();
         refuseWriteIfDamaged(m_db.handle(), m_sql);
         runHook(m_sql);
     }
@@ -1223,6 +1267,7 @@ void Recordset::Update()
             sql = "INSERT INTO " + m_table + " (" + names.join(", ") + ") VALUES ("
                   + QString("?, ").repeated(int(names.size())).chopped(2) + ")";
     }
+    m_db->beforeWrite();
     refuseWriteIfDamaged(m_db->handle(), sql);
     runHook(sql);
     {
@@ -1257,6 +1302,7 @@ void Recordset::Delete()
     if (EOF_())
         throw Error("No current record.");
     const QString sql = "DELETE FROM " + m_table + " WHERE rowid = ?";
+    m_db->beforeWrite();
     refuseWriteIfDamaged(m_db->handle(), sql);
     runHook(sql);
     Statement st(*m_db, sql);

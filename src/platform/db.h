@@ -61,9 +61,13 @@ bool isBusy(const Error& error);
 
 enum class Mode { ReadOnly, Shared };
 // Whether the connection waits for a file another program holds (the busy
-// timeout of a few seconds) or fails at once with SQLITE_BUSY (see
-// isBusy): a screen that can do with the rows read last asks not to wait.
-enum class Wait { Yes, No };
+// timeout of a few seconds), waits for it briefly (a few hundred
+// milliseconds: a write another program commits meanwhile, not a file held
+// for longer) or fails at once with SQLITE_BUSY (see isBusy): a screen that
+// can do with the rows read last asks not to wait. Whatever the wait, an
+// operation waits for a held file once, at its first statement that needs
+// the file.
+enum class Wait { Yes, Briefly, No };
 
 using Params = QVariantList;
 
@@ -96,6 +100,12 @@ public:
     // is told for each.
     void setWait(Wait wait);
 
+    // Called before every statement that writes: a connection opened for
+    // writing while another program held its file sets its durability
+    // (synchronous FULL) here, before its first write, waiting as the
+    // connection waits; throws Error when it cannot.
+    void beforeWrite();
+
     // Bytes 24 to 39 of the file's header as the file holds them now: its
     // change counter, its size in pages and its free list. Every transaction
     // that commits on a file in rollback-journal mode changes them, whatever
@@ -120,9 +130,12 @@ public:
     void returnStatement(const QString& sql, sqlite3_stmt* stmt);
 
 private:
+    bool trySynchronous();
+
     sqlite3* m_db = nullptr;
     QString m_path;
     Mode m_mode;
+    bool m_synchronousPending = false;
     std::vector<std::pair<QString, sqlite3_stmt*>> m_kept;
 };
 

@@ -10,6 +10,7 @@
 #include "fixtures/Child.h"
 #include "fixtures/Crash.h"
 #include "fixtures/NoModeOverride.h"
+#include "fixtures/ScreenPauses.h"
 #include "order/OrderScreen.h"
 #include "order/OrderStore.h"
 #include "platform/db.h"
@@ -100,6 +101,42 @@ TEST_F(StorageTroubleTest, AFileAnotherCounterHoldsIsNamedAndTheOrderStays)
         EXPECT_TRUE(text.contains(QDir::toNativeSeparators(file("USE.dat")))) << text.toStdString();
         EXPECT_FALSE(text.contains("SYSTEM.dat")) << text.toStdString();
         EXPECT_TRUE(text.contains("注文は保存されていません")) << text.toStdString();
+        EXPECT_EQ(orders(), before);
+        expectOrderKept();
+        expectStoredWhenCommittedAgain([&] { return orders(); }, before);
+    }
+}
+
+// Another counter holds USE.dat or SYSTEM.dat for writing and never lets
+// go while staff commit: the screens stand still no longer than the
+// commit's short wait (never the engine's busy wait of 5 s), the file is
+// told, nothing is stored, and the order stays to be stored once, when the
+// file is free.
+TEST_F(StorageTroubleTest, AFileHeldThroughTheCommitIsToldWithoutStoppingTheScreens)
+{
+    for (const char* held : {"USE.dat", "SYSTEM.dat"}) {
+        SCOPED_TRACE(held);
+        ordertest::control<QPushButton>(f->orderPad(), "Command4")->click(); // 全てクリア: a new order
+        addItem(Sides, 0);
+        msgbox::clearShown();
+        const qint64 before = orders();
+        std::optional<db::Database> other;
+        other.emplace(file(held), db::Mode::Shared);
+        other->exec("BEGIN EXCLUSIVE");
+        fixture::ScreenPauses pauses;
+        pauses.start();
+        commitWithStaff(f, "高橋　健一");
+        QTest::qWait(50);
+        pauses.stop();
+        EXPECT_LT(pauses.longest(), 2000) << "the screens waited for " << held;
+
+        ASSERT_EQ(msgbox::shown().size(), 1) << msgbox::shownTexts().join("|").toStdString();
+        const QString text = msgbox::shown()[0].text;
+        EXPECT_TRUE(text.contains("他の端末がファイルを使用中の為、書き込めませんでした。")) << text.toStdString();
+        EXPECT_TRUE(text.contains(QDir::toNativeSeparators(file(held)))) << text.toStdString();
+        EXPECT_TRUE(text.contains("しばらく待ってから、もう一度確定して下さい。")) << text.toStdString();
+        other->exec("COMMIT");
+        other.reset();
         EXPECT_EQ(orders(), before);
         expectOrderKept();
         expectStoredWhenCommittedAgain([&] { return orders(); }, before);
@@ -201,6 +238,8 @@ TEST_F(StorageTroubleTest, ARegistrationKeptFromSYSTEMdatIsToldAndKeepsWhatWasTy
         db::Database other(file("SYSTEM.dat"), db::Mode::Shared);
         db::Transaction holding(other);
         r->Command3[9]->click();
+        // The save waits for the file off the screens' thread and tells its end.
+        ASSERT_TRUE(QTest::qWaitFor([] { return !msgbox::shown().isEmpty(); }, 30000));
     }
     ASSERT_EQ(msgbox::shown().size(), 1);
     const QString text = msgbox::shown()[0].text;

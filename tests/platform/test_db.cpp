@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <functional>
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <optional>
@@ -519,6 +520,39 @@ TEST_F(DbTest, AConnectionThatDoesNotWaitFailsAtOnceOnAHeldFile)
     }
     db::Database now(DataFile("SYSTEM.dat"), db::Mode::ReadOnly, db::Wait::No);
     EXPECT_NO_THROW(now.scalar("SELECT COUNT(*) FROM ACC"));
+}
+
+// A connection opened for writing on a file another program holds waits
+// for it once, at the operation's first statement that needs it, not also
+// as it opens: the opening sets nothing that waits, the first write sets
+// the file's durability before it runs, and a write refused for the held
+// file is told as not written. A connection that waits briefly waits less
+// than a second.
+TEST_F(DbTest, AWritingConnectionOnAHeldFileWaitsOnlyAtItsFirstWrite)
+{
+    db::Database holder(DataFile("SYSTEM.dat"), db::Mode::Shared);
+    holder.exec("BEGIN EXCLUSIVE");
+    QElapsedTimer opening;
+    opening.start();
+    db::Database writer(DataFile("SYSTEM.dat"), db::Mode::Shared);
+    // Far below the busy wait (5 s) an opening that waited would take.
+    EXPECT_LT(opening.elapsed(), 2500) << "the opening waited for the held file";
+    writer.setWait(db::Wait::Briefly);
+    const int brief = writer.scalar("PRAGMA busy_timeout").toInt();
+    EXPECT_GT(brief, 0);
+    EXPECT_LT(brief, 1000);
+    try {
+        db::Transaction t(writer);
+        ADD_FAILURE() << "a held file was written";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(db::isBusy(e)) << e.what();
+        EXPECT_FALSE(e.whileReading()) << e.what();
+    }
+    holder.exec("ROLLBACK");
+    db::Transaction t(writer);
+    EXPECT_EQ(writer.scalar("PRAGMA synchronous").toInt(), 2); // FULL
+    writer.exec("UPDATE ACC SET ACCNAM = ACCNAM");
+    t.commit();
 }
 
 // What a file another counter holds kept from happening is told as it
