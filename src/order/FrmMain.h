@@ -352,7 +352,9 @@ private slots:
     void pressCategory(int c);
     // A category chosen: its board from the menu, with the kind read for it;
     // a stored order gives way to a new one first.
-    void chooseCategory(int c);
+    // Staff's choice sounds; the pad filled by itself when its menu comes
+    // back does not.
+    void chooseCategory(int c, bool sound = true);
     // An item button pressed.
     void chooseItem(int k);
     // A noodle-kind or modifier button pressed.

@@ -72,8 +72,13 @@ void FrmMain::ReloadMenuPad()
 
 void FrmMain::dataFolderBack()
 {
-    if (!mMenuRead)
-        ReloadMenuPad();
+    if (mMenuRead)
+        return;
+    ReloadMenuPad();
+    // The first category's items, as at the opening; a stored order on
+    // screen stays until staff go on.
+    if (mMenuRead && !mDesk.session().isStored() && mDesk.session().board().items.isEmpty())
+        chooseCategory(0, false);
 }
 
 void FrmMain::StartNewOrder()
@@ -156,14 +161,15 @@ void FrmMain::pressCategory(int c)
     chooseCategory(c);
 }
 
-void FrmMain::chooseCategory(int c)
+void FrmMain::chooseCategory(int c, bool sound)
 {
     try {
         // A stored order gives way to the next, the pads reset as 全てクリア
         // resets them.
         if (mDesk.session().isStored())
             clearAll();
-        ui::beep();
+        if (sound)
+            ui::beep();
         bool shown = false;
         {
             ui::BusyCursor busy;

@@ -132,6 +132,8 @@ TEST_F(DataFolderGoneTest, AnOrderScreenOpenedWhileTheFolderIsGoneShowsItsMenuOn
         << categoryCaption(main, 0).toStdString();
     EXPECT_EQ(main->desk().session().serial(), order);
     EXPECT_EQ(main->desk().session().guests(), guests);
+    // The first category's items, as at an opening with the folder there.
+    EXPECT_EQ(itemCaption(main, 0), "醤油ラーメン");
     ordertest::control<QPushButton>(main->menuPad(), "Command1", ordertest::Ramen)->click();
     EXPECT_EQ(itemCaption(main, 0), "醤油ラーメン");
 }
