@@ -2,6 +2,7 @@
 
 #include "customer_panel/CustomerSearch.h"
 #include "platform/db.h"
+#include "platform/dbfile.h"
 #include "platform/log.h"
 #include "platform/phone.h"
 #include "shared/FieldText.h"
@@ -46,6 +47,10 @@ Caller LookUpCaller(CallerLookup& lookup, const QString& path, const QString& nu
         caller.unread = true;
         const auto* error = dynamic_cast<const db::Error*>(&e);
         caller.held = error && db::isBusy(*error);
+        // A file another counter holds is read again by itself once free:
+        // its note would ask staff to try again what they never did.
+        if (caller.held)
+            (void)dbfile::takeNote();
     }
     return caller;
 }

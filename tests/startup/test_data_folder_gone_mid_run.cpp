@@ -257,6 +257,10 @@ TEST_F(DataFolderGoneTest, ACallWhileAnotherCounterHoldsTheCustomersShowsAtOnceA
     w->Command1->click();
     EXPECT_EQ(callRows(kHanakoNumber, before), 1);
     EXPECT_EQ(lastCall("USENO", kHanakoNumber).toInt(), 1);
+    // The window said it and looked again by itself: no notice asks staff
+    // to try again what they never did.
+    for (const QString& told : msgbox::shownTexts())
+        EXPECT_FALSE(told.contains("もう一度")) << told.toStdString();
 }
 
 } // namespace
