@@ -122,6 +122,7 @@ QString headerFault(const QString& path)
 struct Note {
     QString text;
     QString heading; // what failed, for a note no message took
+    bool outOfReach = false;
     bool pending = false;
 };
 Note& note()
@@ -251,13 +252,15 @@ void noteFailure(const std::exception& e)
         return;
     Note& n = note();
     n.text = text;
-    n.heading = headingOf(storage::problemOf(e));
+    const storage::Problem problem = storage::problemOf(e);
+    n.heading = headingOf(problem);
+    n.outOfReach = problem.trouble == storage::Trouble::Unreachable || problem.trouble == storage::Trouble::Missing;
     if (!n.pending) {
         n.pending = true;
         QTimer::singleShot(0, app, [] {
             const Note left = std::exchange(note(), {});
             if (!left.text.isEmpty())
-                emit notes()->untaken(left.heading, left.text);
+                emit notes()->untaken(left.heading, left.text, left.outOfReach);
         });
     }
 }

@@ -26,11 +26,12 @@ namespace dbfile {
 // may not be read or that another counter held while it was read,
 // "…を読み書き出来ませんでした。" for a folder or file that
 // could not be reached, "…を使用出来ませんでした。" for a file missing or
-// damaged.
+// damaged. outOfReach: the failure was the folder or the file not being
+// there to reach (a share gone, a file moved away).
 class Notes : public QObject {
     Q_OBJECT
 signals:
-    void untaken(const QString& heading, const QString& note);
+    void untaken(const QString& heading, const QString& note, bool outOfReach);
 };
 Notes* notes();
 

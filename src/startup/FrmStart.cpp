@@ -150,10 +150,10 @@ QString PortFailureText(const QString& portNo, std::exception_ptr failure)
     }
 }
 
-// The notice of the caller-ID device's state (gone, back): each state told
-// withdraws the one told before, open or waiting.
+// The notice of the caller-ID device's state (gone, back), and of the data
+// folder's: each state told withdraws the one told before, open or waiting.
 const msgbox::NoticeKey kCallerDevice{"caller-ID device"};
-const msgbox::NoticeKey kDataFolderLost{"data folder lost"};
+const msgbox::NoticeKey kDataFolderState{"data folder"};
 // How often the data folder is looked at, and how long a look may go
 // unanswered before the folder counts as gone.
 constexpr int kShareLookMs = 2000;
@@ -193,11 +193,7 @@ FrmStart::FrmStart()
     setWindowTitle("メインメニュー");
     FrmMain::setCreationHook(&FrmStart::ConnectOrderScreen);
     buildControls();
-    // A screen that answered a failure on a missing or damaged file without
-    // a message (an empty list) still has the file named.
-    connect(dbfile::notes(), &dbfile::Notes::untaken, this, [this](const QString& heading, const QString& note) {
-        msgbox::post(heading + "\n\n" + note, Style::Critical, msgbox::kSystemError, this);
-    });
+    connect(dbfile::notes(), &dbfile::Notes::untaken, this, &FrmStart::UntakenNote);
     Form_Load();
 }
 
@@ -697,25 +693,47 @@ void FrmStart::WatchDataFolder()
     watch->setObjectName("ShareWatch");
     mShareWatch = watch;
     // Told at once by a notice that takes no keyboard; it holds while the
-    // folder is gone.
+    // folder is gone, and its return replaces it.
     connect(watch, &sharewatch::ShareWatch::lost, this, [this](const QString& folder, const QString& why) {
         logging::failure("data folder lost: " + folder + ": " + why);
-        msgbox::post(kDataFolderLost,
+        msgbox::withdraw(kDataFolderState);
+        msgbox::post(kDataFolderState,
                      "データフォルダに接続出来なくなりました。\n" + QDir::toNativeSeparators(folder) +
                          "\nネットワークとデータフォルダの接続を確認して下さい。\n"
                          "接続が戻るまで、注文や着信の記録は保存出来ません。",
                      Style::Exclamation, msgbox::kSystemError, this);
     });
     connect(watch, &sharewatch::ShareWatch::back, this, [this](const QString& folder) {
-        msgbox::withdraw(kDataFolderLost);
-        msgbox::post("データフォルダに再接続しました。\n" + QDir::toNativeSeparators(folder), Style::Information,
-                     msgbox::kSystemError, this);
+        // What the loss's notice told is over: a file out of reach
+        // meanwhile is not told after the return as if it were now.
+        for (const msgbox::NoticeKey& key : std::exchange(mOutageNotes, {}))
+            msgbox::withdraw(key);
+        msgbox::withdraw(kDataFolderState);
+        msgbox::post(kDataFolderState, "データフォルダに再接続しました。\n" + QDir::toNativeSeparators(folder),
+                     Style::Information, msgbox::kAppTitle, this);
         // What could not be read meanwhile is read now: the callers of the
         // calls shown, and the menu of an order screen opened meanwhile.
         FrmCall::LookUpUnreadCallers();
         if (FrmMain::loaded())
             FrmMain::instance()->dataFolderBack();
     });
+}
+
+// A screen that answered a failure on a missing or damaged file without a
+// message (an empty list) still has the file named. While the data folder
+// is gone, a file out of reach is what the loss's notice tells: its notice
+// holds until the return is told.
+void FrmStart::UntakenNote(const QString& heading, const QString& note, bool outOfReach)
+{
+    const QString text = heading + "\n\n" + note;
+    if (outOfReach && mShareWatch && mShareWatch->gone()) {
+        const msgbox::NoticeKey key{"out of reach while the data folder is gone: " + text};
+        if (!mOutageNotes.contains(key))
+            mOutageNotes.append(key);
+        msgbox::post(key, text, Style::Critical, msgbox::kSystemError, this);
+        return;
+    }
+    msgbox::post(text, Style::Critical, msgbox::kSystemError, this);
 }
 
 void FrmStart::FlagTodaysBirthdays()

@@ -9,6 +9,7 @@
 #include "order/SlipNumber.h"
 #include "platform/Form.h"
 #include "platform/MailMdl.h"
+#include "platform/msgbox.h"
 #include "platform/serial.h"
 #include "platform/singleinstance.h"
 #include "startup/CallerIdLine.h"
@@ -29,6 +30,9 @@
 #include <memory>
 
 class FrmMain;
+namespace sharewatch {
+class ShareWatch;
+}
 namespace db {
 class Database;
 }
@@ -176,7 +180,12 @@ private:
     startup::CallerLine* mCallerLine = nullptr;
     // Watches the data folder from the main menu's start to the end.
     void WatchDataFolder();
-    QObject* mShareWatch = nullptr;
+    sharewatch::ShareWatch* mShareWatch = nullptr;
+    // The notices of files out of reach while the data folder was gone,
+    // each under a key of its own: the loss's notice told the same, and
+    // they go once the folder's return is told.
+    QList<msgbox::NoticeKey> mOutageNotes;
+    void UntakenNote(const QString& heading, const QString& note, bool outOfReach);
     // What OpenCallerIdLine could not do, told once the start reaches it.
     std::exception_ptr mPortReadFailure;
     QString mPortFailure;

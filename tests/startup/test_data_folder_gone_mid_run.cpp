@@ -110,6 +110,42 @@ protected:
     qint64 lastRow() const { return q("USE.dat", "SELECT COALESCE(MAX(USEID), 0) FROM USE").toLongLong(); }
 };
 
+// ---------------------------------------------------------------- the notices
+
+// The loss of the folder is told at once and holds while it is gone. A
+// file a screen found out of reach meanwhile, with no message of its own
+// (the menu of an order screen opened then), is what that notice told: it
+// waits behind it and goes unshown once the return is told. The return
+// replaces the loss at once, under the program's own title, not as an
+// error; a second loss replaces the return.
+TEST_F(DataFolderGoneTest, TheReturnOfTheFolderReplacesItsLossAtOnceAndEndsWhatTheLossTold)
+{
+    msgbox::scriptHoldNotices(true);
+    sharewatch::ShareWatch* watch = startMenu();
+    ASSERT_NE(watch, nullptr);
+    takeFolderAway(watch);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !msgbox::shown().isEmpty(); }, kBoundMs));
+    const msgbox::Shown lost = msgbox::shown().last();
+    EXPECT_TRUE(lost.text.startsWith("データフォルダに接続出来なくなりました。")) << lost.text.toStdString();
+    EXPECT_EQ(lost.title, msgbox::kSystemError);
+    FrmMain::instance()->show();
+    ASSERT_TRUE(QTest::qWaitFor([] { return msgbox::pendingNotices() == 2; }, kBoundMs)) << msgbox::pendingNotices();
+    EXPECT_EQ(msgbox::shown().size(), 1);
+
+    bringFolderBack(watch);
+    ASSERT_EQ(msgbox::shown().size(), 2) << msgbox::shownTexts().join("\n----\n").toStdString();
+    const msgbox::Shown back = msgbox::shown().last();
+    EXPECT_TRUE(back.text.startsWith("データフォルダに再接続しました。")) << back.text.toStdString();
+    EXPECT_EQ(back.title, msgbox::kAppTitle);
+    EXPECT_EQ(back.style, msgbox::Style::Information);
+    EXPECT_EQ(msgbox::pendingNotices(), 1);
+
+    takeFolderAway(watch);
+    ASSERT_EQ(msgbox::shown().size(), 3);
+    EXPECT_TRUE(msgbox::shown().last().text.startsWith("データフォルダに接続出来なくなりました。"));
+    EXPECT_EQ(msgbox::pendingNotices(), 1);
+}
+
 // ---------------------------------------------------------------- the menu pad
 
 // The order screen opened while the folder is gone has no menu to show;
