@@ -241,9 +241,11 @@ bool CustomerPanelBox::keyRule(QLineEdit* box, int key, const QString& text)
     return !customerpanel::TypedCharsFit(rule, text);
 }
 
-void CustomerPanelBox::showBalance(std::optional<qint64> balance, bool usable)
+void CustomerPanelBox::showBalance(std::optional<qint64> balance, bool usable, bool unread)
 {
     static const QColor kUsable(255, 192, 192);
-    Text26->setText(QString::number(balance.value_or(0)));
+    Text26->setText(unread ? QString("不明") : QString::number(balance.value_or(0)));
+    Text26->setToolTip(unread ? "他のレジが履歴を使用中の為、ポイントを読み込めませんでした。空き次第、読み込みます。"
+                              : QString());
     ui::setBackColor(Text26, usable ? kUsable : ui::scrollBars());
 }

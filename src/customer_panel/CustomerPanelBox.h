@@ -40,9 +40,11 @@ public:
     void showCustomer(const customerpanel::Customer& c);
     // The customer's visits (Label11(2)); empty: not known.
     void showVisits(const QString& visits);
-    // The point balance of the customer shown (empty: not read, shown as 0),
-    // on light red while it may be used.
-    void showBalance(std::optional<qint64> balance, bool usable);
+    // The point balance of the customer shown (empty: none, shown as 0),
+    // on light red while it may be used; unread: the customer's balance
+    // could not be read (another counter holds the order log), told in its
+    // place.
+    void showBalance(std::optional<qint64> balance, bool usable, bool unread = false);
     // The code box Text13 (no customer field) emptied.
     void clearCode();
     // The focus to the name, the address or the code box.

@@ -26,6 +26,7 @@ void FrmMain::ConnectCommit()
     // The screen shows what the session holds.
     connect(&mDesk.session(), &order::OrderSession::pointsChanged, this, &FrmMain::ShowPoints);
     connect(&mDesk.session(), &order::OrderSession::customerChanged, this, &FrmMain::ShowCustomerBalance);
+    connect(&mDesk, &order::OrderDesk::balanceUnreadChanged, this, &FrmMain::ShowCustomerBalance);
     // A new order's empty totals are the new order's own to clear.
     connect(&mDesk.session(), &order::OrderSession::linesChanged, this, [this] {
         ShowOrderLines();

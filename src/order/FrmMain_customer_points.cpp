@@ -97,7 +97,7 @@ void FrmMain::ShowBalance(qint64 balance, const QString& visits)
 void FrmMain::ShowCustomerBalance()
 {
     const bool usable = mDesk.session().pointsOffered();
-    mCustomerPanelBox->showBalance(mDesk.session().customer().balance, usable);
+    mCustomerPanelBox->showBalance(mDesk.session().customer().balance, usable, mDesk.balanceUnread());
     mPointsBox->allowPointUse(usable);
 }
 

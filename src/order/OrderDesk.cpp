@@ -68,11 +68,16 @@ OrderDesk::OrderDesk(Questions& questions, DeskScreen& screen, QObject* parent)
     , m_commits(m_session, m_writer, questions, [this] { rereadBalance(); })
     , m_points(m_session, questions)
     , m_customers(m_session, questions, m_lookup, [this] { startNewOrder(); })
+    , m_balanceAgain(new QTimer(this))
 {
     // A commit waits for a file another counter holds no longer than that
     // counter's own write takes: the screens do not stop for a file held
     // longer, which is told, the order staying to be committed again.
     m_writer.setWait(db::Wait::Briefly);
+    m_balanceAgain->setObjectName("BalanceAgain");
+    m_balanceAgain->setSingleShot(true);
+    m_balanceAgain->setInterval(kBalanceAgainMs);
+    connect(m_balanceAgain, &QTimer::timeout, this, &OrderDesk::rereadBalance);
     // 確定 follows the order: its lines, its state, its staff dialog and
     // the line it takes back for re-editing.
     for (auto changed : {&OrderSession::linesChanged, &OrderSession::started, &OrderSession::pendingChanged})
@@ -825,6 +830,9 @@ bool OrderDesk::attachCustomerToCall()
 
 std::optional<PointsFlow::PointsPad> OrderDesk::pointsPadToOpen()
 {
+    // A balance not read yet is read now: only a balance read is spent.
+    if (balanceUnread())
+        rereadBalance();
     if (!m_points.mayUsePoints())
         return std::nullopt;
     return m_points.pointsPad();
@@ -835,9 +843,24 @@ std::optional<PointsFlow::PointsPad> OrderDesk::pointsPadToOpen()
 void OrderDesk::rereadBalance()
 {
     // Without a customer, or without a balance read, none is offered to spend.
-    if (const std::optional<PointsFlow::Balance> stored = m_points.storedBalance()) {
-        m_session.setBalance(m_session.customer().number, stored->points);
-        emit visitsRead(stored->visits);
+    const PointsFlow::StoredBalance stored = m_points.storedBalance();
+    if (stored.balance) {
+        m_session.setBalance(m_session.customer().number, stored.balance->points);
+        emit visitsRead(stored.balance->visits);
+    }
+    const bool unread = m_session.customer().number != 0 && !m_session.customer().balance;
+    // A log another counter holds is read again by itself once free; the
+    // screen never waits for it.
+    if (stored.held && m_session.customer().number != 0)
+        m_balanceAgain->start();
+    else
+        m_balanceAgain->stop();
+    if (unread != m_balanceUnread) {
+        m_balanceUnread = unread;
+        // Not the visits of a customer shown before.
+        if (unread)
+            emit visitsRead(QString());
+        emit balanceUnreadChanged();
     }
 }
 

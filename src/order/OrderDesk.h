@@ -22,6 +22,7 @@
 #include "order/StaffDialogWait.h"
 
 #include <QObject>
+#include <QTimer>
 #include <functional>
 #include <optional>
 
@@ -441,8 +442,17 @@ public:
 
     // ---- the balance
     // The balance and visits of the order's customer read again (visitsRead
-    // tells the visits).
+    // tells the visits), without waiting for an order log another counter
+    // holds: then the balance is not read (balanceUnread) and is read again
+    // every kBalanceAgainMs until it is, or until the order has another
+    // customer.
     void rereadBalance();
+    static constexpr int kBalanceAgainMs = 3000;
+    // The order has a customer whose balance could not be read.
+    bool balanceUnread() const
+    {
+        return m_balanceUnread && m_session.customer().number != 0 && !m_session.customer().balance;
+    }
     // The balance of the order's customer as another screen read it (the
     // touch pad's search).
     void takeBalance(qint64 balance) { m_session.setBalance(m_session.customer().number, balance); }
@@ -457,6 +467,8 @@ signals:
     void customerDropped();
     // The visits of the order's customer as read with their balance.
     void visitsRead(const QString& visits);
+    // balanceUnread changed.
+    void balanceUnreadChanged();
     // A registration attached its customer to the order-log row.
     void rowChanged(qint64 row);
     // The board's items were read again (refreshMenu); choiceDropped: the
@@ -518,6 +530,8 @@ private:
     std::optional<RegistrationRequest> m_registration;
     bool m_commitAvailable = false;
     StaffDialogWait m_staffDialogWait = StaffDialogWait::None;
+    bool m_balanceUnread = false;
+    QTimer* m_balanceAgain = nullptr;
 };
 
 } // namespace order

@@ -1,7 +1,9 @@
 #include "order/PointsFlow.h"
 
 #include "customer_panel/Points.h"
+#include "platform/db.h"
 #include "platform/log.h"
+#include "shared/DataFiles.h"
 #include "shared/Numbers.h"
 
 #include <QStringList>
@@ -147,17 +149,27 @@ PointsFlow::PointsPad PointsFlow::pointsPad()
     return pad;
 }
 
-std::optional<PointsFlow::Balance> PointsFlow::storedBalance() const
+PointsFlow::StoredBalance PointsFlow::storedBalance() const
 {
     const qint64 customer = m_session.customer().number;
     if (customer == 0)
-        return std::nullopt;
+        return {};
     try {
-        const points::PointTotals totals = points::ReadPointTotals(customer);
-        return Balance{totals.found ? totals.balance : 0, totals.found ? QString::number(totals.visits) : QString()};
+        db::Database use(Module1::DataFile("USE.dat"), db::Mode::ReadOnly, db::Wait::No);
+        const points::PointTotals totals = points::ReadPointTotals(use, customer);
+        return {Balance{totals.found ? totals.balance : 0, totals.found ? QString::number(totals.visits) : QString()}};
+    } catch (const db::Error& e) {
+        // Another counter holds the log: the screen does not wait for it,
+        // and shows the balance as not read until it is read again.
+        if (db::isBusy(e)) {
+            logging::failure(QString::fromUtf8(e.what()) + " (the balance is read again once the order log is free)");
+            return {std::nullopt, true};
+        }
+        logging::failure(e);
+        return {};
     } catch (const std::exception& e) {
         logging::failure(e);
-        return std::nullopt;
+        return {};
     }
 }
 

@@ -64,12 +64,17 @@ public:
 
     // The stored balance and visits of the order's customer; none without a
     // customer, or when they cannot be read (logged). A customer without a
-    // counted row has no points yet.
+    // counted row has no points yet. The read does not wait for an order
+    // log another counter holds: held tells that it was held.
     struct Balance {
         qint64 points = 0;
         QString visits;
     };
-    std::optional<Balance> storedBalance() const;
+    struct StoredBalance {
+        std::optional<Balance> balance;
+        bool held = false;
+    };
+    StoredBalance storedBalance() const;
 
     // The notice of a birthday bonus granted to the customer name.
     static QString BirthdayNotice(const QString& name, qint64 bonusPoints);

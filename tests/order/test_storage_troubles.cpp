@@ -11,6 +11,7 @@
 #include "fixtures/Crash.h"
 #include "fixtures/NoModeOverride.h"
 #include "fixtures/ScreenPauses.h"
+#include "order/CallFlow.h"
 #include "order/OrderScreen.h"
 #include "order/OrderStore.h"
 #include "platform/db.h"
@@ -19,6 +20,7 @@
 #include "shared/Module1.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -141,6 +143,39 @@ TEST_F(StorageTroubleTest, AFileHeldThroughTheCommitIsToldWithoutStoppingTheScre
         expectOrderKept();
         expectStoredWhenCommittedAgain([&] { return orders(); }, before);
     }
+}
+
+// A registered caller taken over (オーダー入力) while another counter holds
+// the order log: the screen does not wait for the log (its busy wait is
+// 5 s) and shows the customer at once, the balance told as not read and
+// none offered to spend; once the log is free the balance is read by
+// itself, and the points the order then uses are stored against it.
+TEST_F(StorageTroubleTest, ACallerTakenOverWhileTheLogIsHeldShowsAtOnceAndTheBalanceOnceFree)
+{
+    storeBalance(1, 60);
+    std::optional<db::Database> other(std::in_place, file("USE.dat"), db::Mode::Shared);
+    other->exec("BEGIN EXCLUSIVE");
+    QElapsedTimer took;
+    took.start();
+    takeCallOver(f, "0222111234");
+    EXPECT_LT(took.elapsed(), 2000);
+    QLineEdit* balance = control<QLineEdit>(f->customerPanel(), "Text26");
+    EXPECT_EQ(control<QLineEdit>(f->customerPanel(), "Text24")->text(), "1");
+    EXPECT_EQ(balance->text(), "不明");
+    EXPECT_FALSE(f->session().customer().balance);
+    EXPECT_FALSE(control<QPushButton>(f->pointsBox(), "Command36")->isEnabled());
+
+    other.reset();
+    ASSERT_TRUE(QTest::qWaitFor([balance] { return balance->text() == "60"; }, 20000)) << balance->text().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([] { return order::CallFlow::UnloggedCalls() == 0; }, 20000));
+    ordertest::addItem(f, Sides, 0);
+    usePoints(f, 20);
+    ASSERT_NO_FATAL_FAILURE(commitWithStaff(f, "高橋　健一"));
+    EXPECT_TRUE(f->session().isStored());
+    // The call's one row is the order's, with the points it used.
+    EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM USE WHERE USETEL = '0222111234'").toInt(), 1);
+    EXPECT_EQ(q("USE.dat", "SELECT USEPOI2 FROM USE WHERE USETEL = '0222111234'").toInt(), 20);
+    EXPECT_EQ(q("USE.dat", "SELECT USENO FROM USE WHERE USETEL = '0222111234'").toInt(), 1);
 }
 
 // The data folder (a share) is gone when the order is committed: the
