@@ -136,16 +136,23 @@ customerpanel::CallerLookup& lookupAgain()
     return lookup;
 }
 
+// A timer of the application's, made at its first use: it runs on while
+// call windows come and go.
+QTimer* applicationTimer(QPointer<QTimer>& timer, const char* name, int ms, void (*tick)())
+{
+    if (!timer) {
+        timer = new QTimer(qApp);
+        timer->setObjectName(name);
+        timer->setInterval(ms);
+        QObject::connect(timer, &QTimer::timeout, qApp, tick);
+    }
+    return timer;
+}
+
 QTimer* lookAgainTimer()
 {
     static QPointer<QTimer> timer;
-    if (!timer) {
-        timer = new QTimer(qApp);
-        timer->setObjectName("LookAgain");
-        timer->setInterval(FrmCall::kLookAgainMs);
-        QObject::connect(timer, &QTimer::timeout, qApp, &FrmCall::LookUpUnreadCallers);
-    }
-    return timer;
+    return applicationTimer(timer, "LookAgain", FrmCall::kLookAgainMs, &FrmCall::LookUpUnreadCallers);
 }
 
 // The retry of the calls kept for their row, and the order screen that
@@ -155,13 +162,7 @@ void WriteUnloggedCallsNow();
 QTimer* unloggedRetryTimer()
 {
     static QPointer<QTimer> timer;
-    if (!timer) {
-        timer = new QTimer(qApp);
-        timer->setObjectName("UnloggedRetry");
-        timer->setInterval(FrmCall::kUnloggedRetryMs);
-        QObject::connect(timer, &QTimer::timeout, qApp, [] { WriteUnloggedCallsNow(); });
-    }
-    return timer;
+    return applicationTimer(timer, "UnloggedRetry", FrmCall::kUnloggedRetryMs, &WriteUnloggedCallsNow);
 }
 
 CallTakerFinder& unloggedRowsShownBy()
